@@ -1,0 +1,37 @@
+#pragma once
+// Code page 936 (GBK), the code page of every byte count, byte limit and GBK file in the system.
+//
+// Decisions (see docs/codepage.md):
+// - Encoding: a character that code page 936 cannot represent becomes "?" (one byte), as the
+//   Windows conversion does with its default character.
+// - Decoding: a byte or byte pair that is no valid character becomes the private-use character
+//   U+F0000 + code (code = the byte, or lead * 256 + trail); encoding that character gives the same
+//   byte(s) back, so both directions are applied identically.
+// - Character codes follow the 16-bit signed convention of the legacy routines: a single byte is
+//   0..255, a double-byte character is lead * 256 + trail read as a signed 16-bit number.
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+namespace gbk {
+
+// Text to code page 936 bytes.
+QByteArray encode(QStringView text);
+
+// Code page 936 bytes to text.
+QString decode(QByteArrayView bytes);
+
+// The length of the text in code page 936 bytes: a Chinese character counts 2, ASCII 1.
+int byteLength(QStringView text);
+
+// The code of the first character of the text (0 for empty text), as a signed 16-bit number.
+int16_t codeOf(QStringView character);
+
+// The character whose code is the given number (taken modulo 65536; 0..255 is one byte).
+QString characterOf(int code);
+
+// The first byteLimit bytes of the text, never splitting a double-byte character.
+QString leftBytes(QStringView text, int byteLimit);
+
+} // namespace gbk

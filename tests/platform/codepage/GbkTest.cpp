@@ -1,0 +1,74 @@
+#include "platform/codepage/Gbk.h"
+
+#include <QList>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LengthCase
+{
+    const char* text; // UTF-8
+    int bytes;
+};
+
+class GbkLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(GbkLength, CountsEncodedBytes)
+{
+    const QString text = QString::fromUtf8(GetParam().text);
+    EXPECT_EQ(gbk::byteLength(text), GetParam().bytes);
+    EXPECT_EQ(gbk::encode(text).size(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GbkLength,
+                         ::testing::Values(LengthCase{"", 0}, LengthCase{"abc", 3},
+                                           LengthCase{"系统管理员", 10}, LengthCase{"A发票1", 4 + 2},
+                                           LengthCase{"￥12.00", 2 + 5}, LengthCase{"€", 1},
+                                           // no code page 936 character: one "?" byte each
+                                           LengthCase{"😀", 1}, LengthCase{"한", 1}));
+
+TEST(Gbk, RoundTripsChineseText)
+{
+    const QString text = QString::fromUtf8("纳税人基本信息设置 ABC 123");
+    EXPECT_EQ(gbk::decode(gbk::encode(text)), text);
+    EXPECT_EQ(gbk::encode(QString::fromUtf8("中")), QByteArray("\xD6\xD0"));
+}
+
+TEST(Gbk, UnencodableBecomesQuestionMark)
+{
+    EXPECT_EQ(gbk::encode(QString::fromUtf8("a😀b")), QByteArray("a?b"));
+}
+
+TEST(Gbk, InvalidCodesDecodeToPrivateUseAndBack)
+{
+    // 0xFF is no character; 0x81 0x7F is no valid pair.
+    for (const QByteArray& bytes : {QByteArray("\xFF"), QByteArray("\x81\x7F"), QByteArray("a\xFF" "b")}) {
+        const QString text = gbk::decode(bytes);
+        EXPECT_EQ(gbk::encode(text), bytes) << bytes.toHex().constData();
+    }
+    EXPECT_EQ(gbk::decode("\xFF").toUcs4().value(0), 0xF00FFu);
+}
+
+TEST(Gbk, CodesFollowTheSignedSixteenBitConvention)
+{
+    EXPECT_EQ(gbk::codeOf(u"a"), 97);
+    EXPECT_EQ(gbk::codeOf(u""), 0);
+    // 中 is 0xD6D0, read as signed
+    EXPECT_EQ(gbk::codeOf(QString::fromUtf8("中")), int16_t(0xD6D0));
+    EXPECT_EQ(gbk::characterOf(int16_t(0xD6D0)), QString::fromUtf8("中"));
+    EXPECT_EQ(gbk::characterOf(102), QStringLiteral("f"));
+    // an invalid code survives characterOf -> codeOf
+    EXPECT_EQ(gbk::codeOf(gbk::characterOf(255)), 255);
+    EXPECT_EQ(gbk::codeOf(gbk::characterOf(int16_t(0xD6D0 + 0x30))), int16_t(0xD6D0 + 0x30));
+}
+
+TEST(Gbk, LeftBytesNeverSplitsACharacter)
+{
+    const QString text = QString::fromUtf8("ab中文");
+    EXPECT_EQ(gbk::leftBytes(text, 3), QStringLiteral("ab"));
+    EXPECT_EQ(gbk::leftBytes(text, 4), QString::fromUtf8("ab中"));
+    EXPECT_EQ(gbk::leftBytes(text, 100), text);
+    EXPECT_EQ(gbk::leftBytes(text, 0), QString());
+}
+
+} // namespace
