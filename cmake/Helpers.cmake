@@ -31,3 +31,10 @@ function(qm_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Qt6::Widgets)
 endfunction()
+
+# qm_add_folder_test(<name> LIBS <targets...>): one test program of every .cpp in the folder.
+function(qm_add_folder_test name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  qm_add_test(${name} SOURCES ${sources} LIBS ${T_LIBS})
+endfunction()

@@ -1,0 +1,34 @@
+#pragma once
+// The one way every window shows a message box. Tests install a scripted service that records each
+// message and answers it, so no box ever blocks a headless run.
+#include <QString>
+
+class QWidget;
+
+namespace services {
+
+enum class MessageIcon { None, Information, Warning, Critical, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+class MessageService
+{
+public:
+    virtual ~MessageService() = default;
+
+    // Shows text under title with an icon and buttons; returns the button the user chose.
+    virtual MessageAnswer show(QWidget* parent, const QString& text, const QString& title,
+                               MessageIcon icon, MessageButtons buttons) = 0;
+
+    // The service in use: a QMessageBox service unless one was installed.
+    static MessageService& instance();
+    // Installs a service (not owned); nullptr goes back to the QMessageBox service.
+    static void install(MessageService* service);
+};
+
+// Shorthand for MessageService::instance().show(...).
+MessageAnswer showMessage(QWidget* parent, const QString& text, const QString& title,
+                          MessageIcon icon = MessageIcon::Information,
+                          MessageButtons buttons = MessageButtons::Ok);
+
+} // namespace services
