@@ -1,0 +1,75 @@
+#include "quillmark/admin/frmCompanyInfo.h"
+
+#include "ui_frmCompanyInfo.h"
+
+#include "platform/services/MessageService.h"
+#include "quillmark/shell/Blanks.h"
+#include "quillmark/shell/MGLOBALFUNCTION.h"
+#include "quillmark/shell/MdlRW_Ini.h"
+
+#include <QTabBar>
+
+namespace quillmark {
+namespace {
+const QString kSection = QStringLiteral("COMPAYINFO");
+const QString kNameKey = QStringLiteral("QYNAME");
+const QString kIdKey = QStringLiteral("SH");
+const QString kHandlerKey = QStringLiteral("MDNAME");
+} // namespace
+
+frmCompanyInfo::frmCompanyInfo(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::frmCompanyInfo>())
+{
+    ui->setupUi(this);
+    ui->TabStrip1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    connect(ui->CmdOK, &QPushButton::clicked, this, &frmCompanyInfo::onOK);
+    connect(ui->Cmdcancel, &QPushButton::clicked, this, &QDialog::reject);
+    load();
+    ui->TxtCompanyName->setFocus();
+}
+
+frmCompanyInfo::~frmCompanyInfo() = default;
+
+void frmCompanyInfo::load()
+{
+    ui->Txtqyname->setText(ReadIni(kSection, kNameKey, QString()));
+    ui->Txtsh->setText(ReadIni(kSection, kIdKey, QString()));
+    ui->TxtCompanyName->setText(ReadIni(kSection, kHandlerKey, QString()));
+}
+
+bool frmCompanyInfo::checkBox(QLineEdit* box, int byteLimit, const QString& emptyMessage, const QString& lengthMessage)
+{
+    const bool blank = isBlank(box->text());
+    if (!blank && AnsiByteLength(box->text()) <= byteLimit)
+        return true;
+    services::showMessage(this, blank ? emptyMessage : lengthMessage, QStringLiteral("提示"),
+                          services::MessageIcon::Information);
+    box->setFocus();
+    if (!blank)
+        box->selectAll();
+    return false;
+}
+
+void frmCompanyInfo::onOK()
+{
+    if (!checkBox(ui->Txtqyname, 100, QStringLiteral("请输入企业名称！"),
+                  QStringLiteral("企业名称最多为100个字符或50个汉字，请检查后重新输入"))
+        || !checkBox(ui->Txtsh, 20, QStringLiteral("请输入税号！"),
+                     QStringLiteral("税号最多为20个字符或10个汉字，请检查后重新输入"))
+        || !checkBox(ui->TxtCompanyName, 20, QStringLiteral("请输入经办人签名！"),
+                     QStringLiteral("经办人签名最多为20个字符或10个汉字，请检查后重新输入")))
+        return;
+    save();
+    accept();
+}
+
+void frmCompanyInfo::save()
+{
+    // Written as typed, blanks included; a failed write is not reported.
+    WriteIni(kSection, kNameKey, ui->Txtqyname->text());
+    WriteIni(kSection, kIdKey, ui->Txtsh->text());
+    WriteIni(kSection, kHandlerKey, ui->TxtCompanyName->text());
+}
+
+} // namespace quillmark

@@ -1,0 +1,32 @@
+#pragma once
+// The taxpayer's identity kept in section COMPAYINFO of "set.ini": enterprise name (QYNAME),
+// taxpayer identification number (SH) and the handler who signs the sheet (MDNAME). 确定 checks the
+// three values (not blank, within their code page 936 byte limits) and saves them as typed.
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+namespace Ui {
+class frmCompanyInfo;
+}
+
+namespace quillmark {
+
+class frmCompanyInfo : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmCompanyInfo(QWidget* parent = nullptr);
+    ~frmCompanyInfo() override;
+
+private:
+    void load();
+    void onOK();
+    bool checkBox(QLineEdit* box, int byteLimit, const QString& emptyMessage, const QString& lengthMessage);
+    void save();
+
+    std::unique_ptr<Ui::frmCompanyInfo> ui;
+};
+
+} // namespace quillmark

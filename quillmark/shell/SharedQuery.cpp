@@ -1,0 +1,31 @@
+#include "quillmark/shell/SharedQuery.h"
+
+#include "platform/database/DatabaseError.h"
+#include "quillmark/shell/mDateBase.h"
+
+namespace quillmark {
+
+database::Connection& openSharedConnection()
+{
+    if (!SharedConnection || !SharedConnection->isOpen())
+        throw database::Error(QStringLiteral("The database connection is not open."));
+    return *SharedConnection;
+}
+
+database::Recordset& reopenSharedRecordset(const QString& sql, const QVariantList& values)
+{
+    if (!SharedRecordset)
+        SharedRecordset = std::make_unique<database::Recordset>();
+    closeSharedRecordset();
+    StrSql = sql;
+    SharedRecordset->open(openSharedConnection(), StrSql, values);
+    return *SharedRecordset;
+}
+
+void closeSharedRecordset()
+{
+    if (SharedRecordset && SharedRecordset->isOpen())
+        SharedRecordset->close();
+}
+
+} // namespace quillmark

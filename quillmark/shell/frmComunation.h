@@ -1,0 +1,40 @@
+#pragma once
+// The communicating window "通信中": an animation of six frames and a bar that climbs from 0 to 110
+// in 221 ticks of 130 ms and starts again. It has no button; the code that shows it closes it.
+#include <QDialog>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QTimer;
+namespace Ui {
+class frmComunation;
+}
+
+namespace quillmark {
+
+class frmComunation : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmComunation(QWidget* parent = nullptr);
+    ~frmComunation() override;
+
+    // One tick of Timer1 (public so a caller or test can drive the window without waiting).
+    void tick();
+    int tickCount() const { return m_ticks; }
+    // The bar's value for a tick count: half of it, halves to the even neighbour.
+    static int barValueFor(int ticks);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::frmComunation> ui;
+    std::array<QLabel*, 6> m_frames{};
+    QTimer* Timer1;
+    qint16 m_ticks = 0;
+};
+
+} // namespace quillmark
