@@ -1,0 +1,163 @@
+#include "quillmark/admin/frmCompanyInfo.h"
+
+#include "platform/codepage/Gbk.h"
+#include "quillmark/shell/EnterNavigation.h"
+#include "quillmark/shell/MdlRW_Ini.h"
+#include "quillmark/shell/ProgramFolder.h"
+#include "tests/support/ScriptedServices.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using quillmark::frmCompanyInfo;
+
+const QString kSection = QStringLiteral("COMPAYINFO");
+
+QString repeated(const QString& piece, int times) { return piece.repeated(times); }
+
+class TaxpayerWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        quillmark::setProgramFolder(folder.path());
+        quillmark::installEnterNavigation();
+    }
+    void TearDown() override { quillmark::setProgramFolder(QString()); }
+
+    static QLineEdit* box(frmCompanyInfo& window, const char* name)
+    {
+        return window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    static void fill(frmCompanyInfo& window, const QString& name, const QString& id, const QString& handler)
+    {
+        box(window, "Txtqyname")->setText(name);
+        box(window, "Txtsh")->setText(id);
+        box(window, "TxtCompanyName")->setText(handler);
+    }
+    static void pressOK(frmCompanyInfo& window) { window.findChild<QPushButton*>(QStringLiteral("CmdOK"))->click(); }
+    static QString saved(const char* key) { return quillmark::ReadIni(kSection, QString::fromLatin1(key), QStringLiteral("<none>")); }
+
+    QTemporaryDir folder;
+    testing_support::ScriptedMessages messages;
+};
+
+TEST_F(TaxpayerWindow, OpensEmptyWithTheFocusInTheHandlerBoxAndSavesANewSection)
+{
+    frmCompanyInfo window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(box(window, "TxtCompanyName")->hasFocus());
+    EXPECT_EQ(box(window, "Txtqyname")->text(), QString());
+    EXPECT_EQ(box(window, "Txtqyname")->maxLength(), 100);
+    EXPECT_EQ(box(window, "Txtsh")->maxLength(), 20);
+    fill(window, QStringLiteral("某某商贸有限公司"), QStringLiteral("440100123456789"), QStringLiteral("王五"));
+    pressOK(window);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(saved("QYNAME"), QStringLiteral("某某商贸有限公司"));
+    EXPECT_EQ(saved("SH"), QStringLiteral("440100123456789"));
+    EXPECT_EQ(saved("MDNAME"), QStringLiteral("王五"));
+}
+
+struct CheckCase
+{
+    QString name;
+    QString id;
+    QString handler;
+    QString message; // empty: accepted
+    const char* focus;
+    bool selected;
+};
+
+TEST_F(TaxpayerWindow, ChecksEachValueAtItsByteLimit)
+{
+    const QString zh = QStringLiteral("汉");
+    const QString okName = QStringLiteral("公司");
+    const QString okId = QStringLiteral("123");
+    const QString okHandler = QStringLiteral("李");
+    const QString nameTooLong = QStringLiteral("企业名称最多为100个字符或50个汉字，请检查后重新输入");
+    const QString idTooLong = QStringLiteral("税号最多为20个字符或10个汉字，请检查后重新输入");
+    const QString handlerTooLong = QStringLiteral("经办人签名最多为20个字符或10个汉字，请检查后重新输入");
+    const QList<CheckCase> cases = {
+        {repeated(zh, 50), okId, okHandler, QString(), nullptr, false},
+        {repeated(QStringLiteral("a"), 100), okId, okHandler, QString(), nullptr, false},
+        {repeated(zh, 51), okId, okHandler, nameTooLong, "Txtqyname", true},
+        {repeated(QStringLiteral("a"), 99) + zh, okId, okHandler, nameTooLong, "Txtqyname", true},
+        {QStringLiteral("   "), okId, okHandler, QStringLiteral("请输入企业名称！"), "Txtqyname", false},
+        {okName, repeated(QStringLiteral("1"), 20), okHandler, QString(), nullptr, false},
+        {okName, repeated(zh, 11), okHandler, idTooLong, "Txtsh", true},
+        {okName, QStringLiteral("  "), okHandler, QStringLiteral("请输入税号！"), "Txtsh", false},
+        {okName, okId, repeated(zh, 10), QString(), nullptr, false},
+        {okName, okId, QStringLiteral(" ") + repeated(zh, 10), handlerTooLong, "TxtCompanyName", true},
+        {okName, okId, QString(), QStringLiteral("请输入经办人签名！"), "TxtCompanyName", false},
+        // The first failing check wins.
+        {QString(), QString(), QString(), QStringLiteral("请输入企业名称！"), "Txtqyname", false},
+    };
+    for (const CheckCase& c : cases) {
+        QFile::remove(quillmark::IniFilePath());
+        messages.clear();
+        frmCompanyInfo window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        fill(window, c.name, c.id, c.handler);
+        pressOK(window);
+        const std::string label = (c.name + u'|' + c.id + u'|' + c.handler).toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.messages().isEmpty()) << label;
+            EXPECT_EQ(saved("QYNAME"), c.name) << label;
+            EXPECT_EQ(saved("MDNAME"), c.handler) << label;
+            continue;
+        }
+        ASSERT_EQ(messages.messages().size(), 1) << label;
+        EXPECT_EQ(messages.lastText(), c.message) << label;
+        EXPECT_EQ(messages.messages().last().title, QStringLiteral("提示"));
+        EXPECT_EQ(messages.messages().last().icon, services::MessageIcon::Information);
+        EXPECT_TRUE(window.isVisible()) << label;
+        EXPECT_TRUE(box(window, c.focus)->hasFocus()) << label;
+        EXPECT_EQ(box(window, c.focus)->hasSelectedText(), c.selected) << label;
+        EXPECT_EQ(saved("QYNAME"), QStringLiteral("<none>")) << label;
+    }
+}
+
+TEST_F(TaxpayerWindow, SavesValuesWithTheirBlanks)
+{
+    frmCompanyInfo window;
+    fill(window, QStringLiteral(" 公司 "), QStringLiteral("123"), QStringLiteral("李"));
+    pressOK(window);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    QFile file(quillmark::IniFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(gbk::encode(QStringLiteral("QYNAME= 公司 \r\n"))));
+}
+
+TEST_F(TaxpayerWindow, EnterSavesAndEscLeavesWithoutSaving)
+{
+    quillmark::WriteIni(kSection, QStringLiteral("QYNAME"), QStringLiteral("旧名称"));
+    {
+        frmCompanyInfo window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(box(window, "Txtqyname")->text(), QStringLiteral("旧名称"));
+        fill(window, QStringLiteral("新名称"), QStringLiteral("123"), QStringLiteral("李"));
+        QTest::keyClick(box(window, "Txtsh"), Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_EQ(saved("QYNAME"), QStringLiteral("旧名称"));
+    frmCompanyInfo window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    fill(window, QStringLiteral("新名称"), QStringLiteral("123"), QStringLiteral("李"));
+    QTest::keyClick(box(window, "Txtsh"), Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(saved("QYNAME"), QStringLiteral("新名称"));
+}
+
+} // namespace

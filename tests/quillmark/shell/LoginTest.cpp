@@ -1,0 +1,187 @@
+#include "quillmark/shell/Login.h"
+
+#include "tests/quillmark/shell/ShellFixture.h"
+
+#include "platform/codepage/Gbk.h"
+#include "quillmark/shell/MdlRW_Ini.h"
+#include "quillmark/shell/WindowRegistry.h"
+#include "quillmark/shell/frmMain.h"
+#include "quillmark/shell/mDateBase.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using quillmark::Login;
+using services::MessageIcon;
+using shell_testing::ShellFixture;
+
+const QString kWrongPassword = QStringLiteral("密码不正确，请确定输入是否正确或Caps Lock键是否按下!");
+const QString kNoRight = QStringLiteral("您无权使用本系统!");
+
+class LoginWindow : public ShellFixture
+{
+protected:
+    Login* openLogin()
+    {
+        Login* login = quillmark::openWindow<Login>();
+        login->show();
+        return login;
+    }
+
+    static QComboBox* userBox(Login* login) { return login->findChild<QComboBox*>(QStringLiteral("CmbUser")); }
+    static QLineEdit* passwordBox(Login* login) { return login->findChild<QLineEdit*>(QStringLiteral("TxtPassword")); }
+
+    static void attempt(Login* login, const QString& user, const QString& password)
+    {
+        userBox(login)->setEditText(user);
+        passwordBox(login)->setText(password);
+        login->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+    }
+
+    static quillmark::frmMain* mainWindow() { return quillmark::openWindowOf<quillmark::frmMain>(); }
+};
+
+TEST_F(LoginWindow, SuccessfulLoginRemembersUserAndHandsOverToTheMainWindow)
+{
+    addLegacyUser(QStringLiteral("张三"), QStringLiteral("abc"));
+    QPointer<Login> login = openLogin();
+    attempt(login, QStringLiteral("张三"), QStringLiteral("abc"));
+
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(quillmark::ReadIni(QStringLiteral("USER"), QStringLiteral("USERNAME"), QString()), QStringLiteral("张三"));
+    EXPECT_EQ(quillmark::CurrentUser, QStringLiteral("张三"));
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(mainWindow()->findChild<QLabel*>(QStringLiteral("Panel1"))->text(), QStringLiteral("登录：张三"));
+    EXPECT_TRUE(quillmark::SharedConnection->isOpen());
+    EXPECT_FALSE(quillmark::SharedRecordset->isOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(login.isNull());
+    EXPECT_TRUE(programEnds.empty());
+}
+
+TEST_F(LoginWindow, ShippedAdministratorLogsInWithTheEmptyPassword)
+{
+    Login* login = openLogin();
+    EXPECT_EQ(userBox(login)->currentText(), QStringLiteral("系统管理员"));
+    EXPECT_EQ(userBox(login)->count(), 1);
+    login->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastText().toStdString();
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+}
+
+TEST_F(LoginWindow, ThreeRefusalsWarnAndTheFourthEndsTheProgram)
+{
+    addLegacyUser(QStringLiteral("alice"), QStringLiteral("Secret"));
+    Login* login = openLogin();
+    // A wrong case, a wrong password and an unknown name all count as refusals.
+    const QList<QPair<QString, QString>> tries = {{QStringLiteral("alice"), QStringLiteral("secret")},
+                                                  {QStringLiteral("alice"), QStringLiteral("nope")},
+                                                  {QStringLiteral("nobody"), QStringLiteral("Secret")}};
+    for (int i = 0; i < tries.size(); ++i) {
+        attempt(login, tries[i].first, tries[i].second);
+        ASSERT_EQ(messages.messages().size(), i + 1);
+        EXPECT_EQ(messages.lastText(), kWrongPassword);
+        EXPECT_EQ(messages.messages().last().title, QStringLiteral("登录失败"));
+        EXPECT_EQ(messages.messages().last().icon, MessageIcon::Warning);
+        EXPECT_TRUE(passwordBox(login)->isEnabled());
+        EXPECT_TRUE(userBox(login)->isEnabled());
+        EXPECT_EQ(passwordBox(login)->selectedText(), tries[i].second);
+        EXPECT_TRUE(programEnds.empty());
+    }
+    attempt(login, QStringLiteral("alice"), QStringLiteral("wrong again"));
+    ASSERT_EQ(messages.messages().size(), 4);
+    EXPECT_EQ(messages.lastText(), kNoRight);
+    EXPECT_EQ(messages.messages().last().title, QStringLiteral("警告"));
+    EXPECT_EQ(programEnds.size(), 1u);
+    EXPECT_EQ(mainWindow(), nullptr);
+}
+
+struct LastUserCase
+{
+    const char* remembered;
+    const char* shown;
+};
+
+class LastUserPreselection : public LoginWindow, public ::testing::WithParamInterface<LastUserCase>
+{
+};
+
+TEST_P(LastUserPreselection, ChoosesTheExactEntryOrTheAdministrator)
+{
+    addLegacyUser(QStringLiteral("Alice"), QStringLiteral("x"));
+    addLegacyUser(QStringLiteral("bob"), QStringLiteral("x"));
+    quillmark::WriteIni(QStringLiteral("USER"), QStringLiteral("USERNAME"), QString::fromUtf8(GetParam().remembered));
+    Login* login = openLogin();
+    EXPECT_EQ(userBox(login)->currentText(), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(userBox(login)->count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LastUserPreselection,
+                         ::testing::Values(LastUserCase{"bob", "bob"}, LastUserCase{"Alice", "Alice"},
+                                           LastUserCase{"alice", "系统管理员"}, LastUserCase{"BOB", "系统管理员"},
+                                           LastUserCase{"deleted", "系统管理员"}, LastUserCase{"", "系统管理员"}));
+
+TEST_F(LoginWindow, NameWithBlanksFindsItsRowAndIsRememberedWithThem)
+{
+    addLegacyUser(QStringLiteral("bob"), QStringLiteral("pw"));
+    Login* login = openLogin();
+    attempt(login, QStringLiteral("  BOB "), QStringLiteral("pw"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(quillmark::CurrentUser, QStringLiteral("  BOB "));
+    EXPECT_TRUE(settingsBytes().contains(QByteArray("USERNAME=  BOB ")));
+    ASSERT_NE(mainWindow(), nullptr);
+}
+
+TEST_F(LoginWindow, MissingDatabaseFailsTheStartThenTheLoginEndsTheProgram)
+{
+    ASSERT_TRUE(QDir(folderPath()).remove(QStringLiteral("Invoice.mdb")));
+    Login* login = openLogin();
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("异常错误，系统无法完成正常启动！"));
+    EXPECT_EQ(messages.messages().last().title, QStringLiteral("失败"));
+    EXPECT_EQ(messages.messages().last().icon, MessageIcon::Critical);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(userBox(login)->count(), 0);
+    EXPECT_EQ(userBox(login)->currentText(), QStringLiteral("系统管理员"));
+
+    login->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("登录失败！"));
+    EXPECT_EQ(programEnds.size(), 1u);
+}
+
+TEST_F(LoginWindow, ClosesOnlyThroughItsButtons)
+{
+    Login* login = openLogin();
+    EXPECT_FALSE(login->close());
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_TRUE(programEnds.empty());
+
+    QTest::keyClick(login, Qt::Key_Escape);
+    EXPECT_EQ(programEnds.size(), 1u);
+    login->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+    EXPECT_EQ(programEnds.size(), 2u);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(LoginWindow, EnterInThePasswordBoxLogsIn)
+{
+    addLegacyUser(QStringLiteral("carol"), QStringLiteral("pw"));
+    Login* login = openLogin();
+    userBox(login)->setEditText(QStringLiteral("carol"));
+    passwordBox(login)->setText(QStringLiteral("pw"));
+    QTest::keyClick(passwordBox(login), Qt::Key_Return);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_NE(mainWindow(), nullptr);
+}
+
+} // namespace

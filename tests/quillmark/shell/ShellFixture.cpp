@@ -1,0 +1,78 @@
+#include "tests/quillmark/shell/ShellFixture.h"
+
+#include "platform/codepage/Gbk.h"
+#include "platform/database/Connection.h"
+#include "quillmark/shell/CommandWindows.h"
+#include "quillmark/shell/DbPasswordFile.h"
+#include "quillmark/shell/EnterNavigation.h"
+#include "quillmark/shell/MdlRW_Ini.h"
+#include "quillmark/shell/Passwords.h"
+#include "quillmark/shell/ProgramEnd.h"
+#include "quillmark/shell/ProgramFolder.h"
+#include "quillmark/shell/SharedQuery.h"
+#include "quillmark/shell/WindowRegistry.h"
+#include "quillmark/shell/mDateBase.h"
+#include "tools/setup/DatabaseSetup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+
+namespace shell_testing {
+
+void destroyOpenWindows()
+{
+    for (QWidget* window : quillmark::WindowRegistry::instance().windows())
+        delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ShellFixture::SetUp()
+{
+    ASSERT_TRUE(m_folder.isValid());
+    quillmark::setProgramFolder(m_folder.path());
+    QString error;
+    ASSERT_TRUE(quillmark::setup::installDatabase(m_folder.path(), QString(), &error)) << error.toStdString();
+    quillmark::setProgramEndHandler([this](int code) { programEnds.push_back(code); });
+    quillmark::installEnterNavigation();
+}
+
+void ShellFixture::TearDown()
+{
+    destroyOpenWindows();
+    quillmark::closeSharedRecordset();
+    quillmark::SharedRecordset.reset();
+    if (quillmark::SharedConnection)
+        quillmark::SharedConnection->close();
+    quillmark::CurrentUser.clear();
+    quillmark::StrSql.clear();
+    for (int window = 0; window <= int(quillmark::CommandWindow::DatabaseCleanup); ++window)
+        quillmark::setCommandWindow(quillmark::CommandWindow(window), {});
+    quillmark::setProgramEndHandler({});
+    quillmark::setProgramFolder(QString());
+}
+
+void ShellFixture::execute(const QString& sql, const QVariantList& values)
+{
+    database::Connection connection;
+    connection.open(m_folder.filePath(quillmark::kDatabaseFileName),
+                    quillmark::readDbPassword(m_folder.path()).toUtf8());
+    connection.execute(sql, values);
+}
+
+void ShellFixture::addLegacyUser(const QString& name, const QString& password, const Rights& rights)
+{
+    const QString no = QStringLiteral("否");
+    execute(QStringLiteral("INSERT INTO \"User\" (UserName, Password, CanInvoice, CanManage, CanInvoiceManage, "
+                           "CanReport, CanOwnerInfo, CanDataManage, CanHalt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {name, quillmark::EncodePassword(password), no, rights.manage, no, no, rights.ownerInfo,
+             rights.dataManage, no});
+}
+
+QByteArray ShellFixture::settingsBytes() const
+{
+    QFile file(quillmark::IniFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace shell_testing
