@@ -36,6 +36,15 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
     }
 }
 
+// True when text holds a statement (not only blanks, semicolons or comments).
+bool holdsAStatement(sqlite3* db, const char* text)
+{
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text, -1, &next, nullptr);
+    sqlite3_finalize(next);
+    return rc != SQLITE_OK || next != nullptr;
+}
+
 } // namespace
 
 QString quoteIdentifier(const QString& name)
@@ -57,7 +66,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db)
         throw Error(lastErrorText(db));
     if (!m_stmt)
         throw Error(QStringLiteral("the SQL text holds no statement"));
-    if (!QByteArray(tail).trimmed().isEmpty()) {
+    if (holdsAStatement(db, tail)) {
         sqlite3_finalize(m_stmt);
         throw Error(QStringLiteral("the SQL text holds more than one statement"));
     }

@@ -124,6 +124,8 @@ TEST_F(KeyedDatabase, MissingTablesAndBadStatementsFailWithAnError)
     errorOf([&] { connection.execute(QStringLiteral("DELETE FROM Items; DROP TABLE Plain")); });
     errorOf([&] { connection.execute(QStringLiteral("DELETE FROM Items WHERE ID = ?"), {}); });
     EXPECT_TRUE(connection.tableNames().contains(QStringLiteral("Plain")));
+    // A closing semicolon or comment is no second statement.
+    EXPECT_EQ(connection.execute(QStringLiteral("DELETE FROM Items; -- all of them\n")), 0);
 }
 
 TEST_F(KeyedDatabase, TableByNameIsMatchedAgainstTheSchemaWithoutRegardToCase)
@@ -169,6 +171,24 @@ TEST_F(KeyedDatabase, FieldsAndTextAreFoundWithoutRegardToCase)
     EXPECT_EQ(rs.text(QStringLiteral("Day")), QString()); // NULL reads as ""
     EXPECT_FALSE(rs.value(QStringLiteral("Day")).isValid());
     errorOf([&] { rs.value(QStringLiteral("Missing")); });
+}
+
+TEST_F(KeyedDatabase, EveryKindOfValueReadsBackInAnyColumnOrder)
+{
+    Recordset rs;
+    rs.open(connection, QStringLiteral("SELECT ? AS t1, 1 AS i, 2.5 AS r, '' AS empty, NULL AS n, "
+                                       "x'00ff41' AS b, ? AS t2, -9007199254740993 AS big"),
+            {QStringLiteral("中文 text"), QStringLiteral("last")});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("big")).toLongLong(), -9007199254740993LL);
+    EXPECT_EQ(rs.value(QStringLiteral("t2")).toString(), QStringLiteral("last"));
+    EXPECT_EQ(rs.value(QStringLiteral("b")).toByteArray(), QByteArray("\x00\xff\x41", 3));
+    EXPECT_FALSE(rs.value(QStringLiteral("n")).isValid());
+    EXPECT_EQ(rs.value(QStringLiteral("empty")).toString(), QString());
+    EXPECT_TRUE(rs.value(QStringLiteral("empty")).isValid());
+    EXPECT_DOUBLE_EQ(rs.value(QStringLiteral("r")).toDouble(), 2.5);
+    EXPECT_EQ(rs.value(QStringLiteral("i")).toLongLong(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("t1")).toString(), QStringLiteral("中文 text"));
 }
 
 TEST_F(KeyedDatabase, EmptyResultIsAtBothEndsWithCountZero)
