@@ -2,11 +2,11 @@
 
 #include "platform/database/Connection.h"
 #include "platform/database/DatabaseError.h"
+#include "platform/database/RowStore.h"
 #include "platform/database/Statement.h"
 
 #include <QHash>
 #include <QStringList>
-#include <vector>
 
 namespace database {
 
@@ -19,7 +19,7 @@ struct Recordset::Impl
     Connection* connection = nullptr;
     QStringList names;
     QHash<QString, int> indexByName; // lower-case name -> first column of that name
-    std::vector<QVariantList> rows;
+    RowStore rows;
 
     // Where the rows come from, for writing back: the table, each column's name in it ("" for a
     // column that is no plain column of that table) and the column holding the table's key.
@@ -30,12 +30,11 @@ struct Recordset::Impl
     int position = 0;
     bool onDeletedRow = false;
     EditMode mode = EditMode::None;
-    QVariantList original;          // the current row before editing began
-    std::vector<bool> changed;      // per column, while editing or adding
+    QHash<int, QVariant> pending;  // column -> value not yet written
     int positionBeforeAdd = 0;
     int pageSize = 10;
 
-    int count() const { return int(rows.size()); }
+    int count() const { return rows.rowCount(); }
 
     void requireOpen() const
     {
@@ -73,10 +72,12 @@ struct Recordset::Impl
     void load(Statement& statement)
     {
         const int columns = statement.columnCount();
+        rows = RowStore(columns);
         QStringList tables;
         for (int i = 0; i < columns; ++i) {
             names.append(statement.columnName(i));
-            indexByName.insert(names.last().toLower(), i);
+            if (!indexByName.contains(names.last().toLower()))
+                indexByName.insert(names.last().toLower(), i);
             const QString origin = statement.originTable(i);
             if (!origin.isEmpty() && !tables.contains(origin, Qt::CaseInsensitive))
                 tables.append(origin);
@@ -92,80 +93,71 @@ struct Recordset::Impl
             }
         }
         while (statement.step())
-            rows.push_back(statement.row());
+            rows.appendRow(statement);
         position = 0;
     }
 
-    void beginChange()
+    QVariant currentValue(int column) const
     {
-        if (mode != EditMode::None)
-            return;
-        mode = EditMode::Editing;
-        original = rows[size_t(position)];
-        changed.assign(size_t(names.size()), false);
+        const auto it = pending.constFind(column);
+        return it != pending.constEnd() ? it.value() : rows.value(position, column);
     }
 
-    void endChange()
+    // The pending columns and their values, each a plain column of the table.
+    void pendingColumns(QStringList& columns, QVariantList& values) const
     {
-        mode = EditMode::None;
-        original.clear();
-        changed.clear();
-    }
-
-    // The columns to write and their values, each a plain column of the table.
-    void changedColumns(QStringList& columns, QVariantList& values) const
-    {
-        const QVariantList& row = rows[size_t(position)];
         for (int i = 0; i < names.size(); ++i) {
-            if (!changed[size_t(i)])
+            if (!pending.contains(i))
                 continue;
             if (origins.value(i).isEmpty())
                 throw Error(QStringLiteral("the field \"%1\" cannot be written").arg(names[i]));
             columns.append(quoteIdentifier(origins[i]));
-            values.append(row[i]);
+            values.append(pending.value(i));
         }
     }
+
+    QString keyCondition() const { return quoteIdentifier(origins[keyColumn]) + QStringLiteral(" = ?"); }
 
     void writeChange()
     {
         QStringList columns;
         QVariantList values;
-        changedColumns(columns, values);
+        pendingColumns(columns, values);
         if (columns.isEmpty())
             return;
-        values.append(original[keyColumn]);
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                .arg(quoteIdentifier(table), columns.join(QStringLiteral(" = ?, ")),
-                                     quoteIdentifier(origins[keyColumn]));
+        values.append(rows.value(position, keyColumn));
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                                .arg(quoteIdentifier(table), columns.join(QStringLiteral(" = ?, ")), keyCondition());
         if (connection->execute(sql, values) != 1)
             throw Error(QStringLiteral("the row to update is no longer in table \"%1\"").arg(table));
+        readBack(keyCondition(), {currentValue(keyColumn)});
     }
 
     void writeNewRow()
     {
         QStringList columns;
         QVariantList values;
-        changedColumns(columns, values);
+        pendingColumns(columns, values);
         const QString sql = columns.isEmpty()
                                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table))
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(quoteIdentifier(table), columns.join(u','),
                                            QStringList(columns.size(), QStringLiteral("?")).join(u','));
         connection->execute(sql, values);
-        readBackNewRow();
+        readBack(QStringLiteral("rowid = last_insert_rowid()"), {});
     }
 
-    // Fills the new row with what the table holds now: its key and any default values.
-    void readBackNewRow()
+    // Reads the written row back as the table holds it now: its key, defaults and stored forms.
+    void readBack(const QString& condition, const QVariantList& values)
     {
         QStringList columns;
         for (const QString& origin : std::as_const(origins))
             columns.append(origin.isEmpty() ? QStringLiteral("NULL") : quoteIdentifier(origin));
-        Statement statement(connection->handle(),
-                            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = last_insert_rowid()")
-                                .arg(columns.join(u','), quoteIdentifier(table)));
+        Statement statement(connection->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                      .arg(columns.join(u','), quoteIdentifier(table), condition));
+        statement.bind(values);
         if (statement.step())
-            rows[size_t(position)] = statement.row();
+            rows.replaceRow(position, statement);
     }
 
     void flush()
@@ -180,13 +172,17 @@ struct Recordset::Impl
         endChange();
     }
 
+    void endChange()
+    {
+        mode = EditMode::None;
+        pending.clear();
+    }
+
     void dropChange()
     {
         if (mode == EditMode::Adding) {
-            rows.pop_back();
+            rows.removeRow(count() - 1);
             position = positionBeforeAdd;
-        } else if (mode == EditMode::Editing) {
-            rows[size_t(position)] = original;
         }
         endChange();
     }
@@ -241,13 +237,13 @@ int Recordset::recordCount() const
 bool Recordset::bof() const
 {
     d->requireOpen();
-    return d->rows.empty() || d->position < 0;
+    return d->count() == 0 || d->position < 0;
 }
 
 bool Recordset::eof() const
 {
     d->requireOpen();
-    return d->rows.empty() || (d->position >= d->count() && !d->onDeletedRow);
+    return d->count() == 0 || (d->position >= d->count() && !d->onDeletedRow);
 }
 
 void Recordset::moveFirst()
@@ -259,7 +255,7 @@ void Recordset::moveFirst()
 void Recordset::moveLast()
 {
     d->beforeMove();
-    d->position = d->rows.empty() ? 0 : d->count() - 1;
+    d->position = d->count() == 0 ? 0 : d->count() - 1;
 }
 
 void Recordset::moveNext()
@@ -305,7 +301,7 @@ QVariant Recordset::value(int index) const
 {
     fieldName(index);
     d->requireCurrentRow();
-    return d->rows[size_t(d->position)][index];
+    return d->currentValue(index);
 }
 
 QString Recordset::text(const QString& field) const
@@ -318,9 +314,9 @@ void Recordset::setValue(const QString& field, const QVariant& value)
 {
     const int column = d->columnOf(field);
     d->requireCurrentRow();
-    d->beginChange();
-    d->rows[size_t(d->position)][column] = value;
-    d->changed[size_t(column)] = true;
+    if (d->mode == EditMode::None)
+        d->mode = EditMode::Editing;
+    d->pending.insert(column, storedForm(value));
 }
 
 void Recordset::addNew()
@@ -330,10 +326,9 @@ void Recordset::addNew()
     d->flush();
     d->onDeletedRow = false;
     d->positionBeforeAdd = d->position;
-    d->rows.push_back(QVariantList(d->names.size()));
+    d->rows.appendEmptyRow();
     d->position = d->count() - 1;
     d->mode = EditMode::Adding;
-    d->changed.assign(size_t(d->names.size()), false);
 }
 
 void Recordset::update()
@@ -359,12 +354,10 @@ void Recordset::deleteCurrent()
     }
     d->requireWritable();
     d->dropChange();
-    const QVariant key = d->rows[size_t(d->position)][d->keyColumn];
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                            .arg(quoteIdentifier(d->table), quoteIdentifier(d->origins[d->keyColumn]));
-    if (d->connection->execute(sql, {key}) != 1)
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(d->table), d->keyCondition());
+    if (d->connection->execute(sql, {d->rows.value(d->position, d->keyColumn)}) != 1)
         throw Error(QStringLiteral("the row to delete is no longer in table \"%1\"").arg(d->table));
-    d->rows.erase(d->rows.begin() + d->position);
+    d->rows.removeRow(d->position);
     d->onDeletedRow = true;
 }
 

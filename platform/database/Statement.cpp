@@ -1,10 +1,8 @@
 #include "platform/database/Statement.h"
 
 #include "platform/database/DatabaseError.h"
+#include "platform/database/RowStore.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
 #include <sqlite3.h>
 
 namespace database {
@@ -13,55 +11,38 @@ namespace {
 QString fromUtf8(const unsigned char* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 QString fromUtf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
-// Dates are stored as ISO text so that text order is time order.
-QString isoText(const QVariant& value)
+int bindText(sqlite3_stmt* stmt, int index, const QByteArray& bytes)
 {
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    default:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    }
-}
-
-int bindText(sqlite3_stmt* stmt, int index, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
     return sqlite3_bind_text(stmt, index, bytes.isNull() ? "" : bytes.constData(), int(bytes.size()),
                              SQLITE_TRANSIENT);
 }
 
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
-        return sqlite3_bind_null(stmt, index);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
+    const QVariant stored = storedForm(value);
+    switch (stored.typeId()) {
     case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(stmt, index, value.toLongLong());
-    case QMetaType::Float:
+        return sqlite3_bind_int64(stmt, index, stored.toLongLong());
     case QMetaType::Double:
-        return sqlite3_bind_double(stmt, index, value.toDouble());
+        return sqlite3_bind_double(stmt, index, stored.toDouble());
     case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
+        const QByteArray bytes = stored.toByteArray();
         return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime:
-        return bindText(stmt, index, isoText(value));
+    case QMetaType::QString:
+        return bindText(stmt, index, stored.toString().toUtf8());
     default:
-        return bindText(stmt, index, value.toString());
+        return sqlite3_bind_null(stmt, index);
     }
+}
+
+// True when text holds a statement (not only blanks, semicolons or comments).
+bool holdsAStatement(sqlite3* db, const char* text)
+{
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text, -1, &next, nullptr);
+    sqlite3_finalize(next);
+    return rc != SQLITE_OK || next != nullptr;
 }
 
 } // namespace
@@ -85,7 +66,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db)
         throw Error(lastErrorText(db));
     if (!m_stmt)
         throw Error(QStringLiteral("the SQL text holds no statement"));
-    if (!QByteArray(tail).trimmed().isEmpty()) {
+    if (holdsAStatement(db, tail)) {
         sqlite3_finalize(m_stmt);
         throw Error(QStringLiteral("the SQL text holds more than one statement"));
     }
@@ -141,16 +122,6 @@ QVariant Statement::value(int column) const
     default:
         return QVariant();
     }
-}
-
-QVariantList Statement::row() const
-{
-    QVariantList values;
-    const int n = columnCount();
-    values.reserve(n);
-    for (int i = 0; i < n; ++i)
-        values.append(value(i));
-    return values;
 }
 
 QString Statement::originTable(int column) const { return fromUtf8(sqlite3_column_table_name(m_stmt, column)); }

@@ -28,11 +28,12 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QVariant value(int column) const;
-    QVariantList row() const;
     // The table and column a result column reads directly, or empty for an expression.
     QString originTable(int column) const;
     QString originColumn(int column) const;
     bool isPrimaryKey(int column) const;
+
+    sqlite3_stmt* handle() const { return m_stmt; }
 
 private:
     sqlite3* m_db;

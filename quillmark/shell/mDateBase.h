@@ -16,7 +16,7 @@ inline const QString kDatabaseFileName = QStringLiteral("Invoice.mdb");
 
 // The database password; set just before the connection is opened and given to it as bytes only.
 extern QString DbPassword;
-// The program folder, ending in exactly one "/".
+// The program folder, ending in exactly one "/" (the load steps assign programFolder()).
 extern QString AppPath;
 // The provider and data-source part of the last connection; it never holds the password.
 extern QString ConnectionStringHead;
