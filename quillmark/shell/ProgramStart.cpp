@@ -1,0 +1,55 @@
+#include "quillmark/shell/ProgramStart.h"
+
+#include "quillmark/shell/EnterNavigation.h"
+#include "quillmark/shell/Login.h"
+#include "quillmark/shell/WindowRegistry.h"
+#include "quillmark/shell/WindowsFonts.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace quillmark {
+namespace {
+
+// The standard buttons of message boxes and dialogs in Chinese (确定, 取消, 是, 否).
+void loadQtChineseTexts(QApplication& app)
+{
+    if (app.findChild<QTranslator*>(QStringLiteral("qtChineseTexts")))
+        return;
+    auto* texts = new QTranslator(&app);
+    if (texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        texts->setObjectName(QStringLiteral("qtChineseTexts"));
+        app.installTranslator(texts);
+    } else {
+        delete texts;
+    }
+}
+
+} // namespace
+
+Login* StartProgram(QApplication& app)
+{
+    app.setApplicationName(QStringLiteral("Quillmark"));
+    // The program ends through its own exit step, not when the login window goes away.
+    app.setQuitOnLastWindowClosed(false);
+    loadQtChineseTexts(app);
+    installWindowsFontSubstitutes();
+    app.setFont(QFont(QStringLiteral("宋体"), 9));
+    installEnterNavigation();
+
+    Login* login = openWindow<Login>();
+    login->show();
+    return login;
+}
+
+void DestroyOpenWindows()
+{
+    for (QWidget* window : WindowRegistry::instance().windows())
+        delete window;
+}
+
+} // namespace quillmark
