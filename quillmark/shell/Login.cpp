@@ -38,6 +38,8 @@ Login::Login(QWidget* parent)
     connect(ui->CmdOK, &QPushButton::clicked, this, &Login::onOK);
     connect(ui->CmdCancel, &QPushButton::clicked, this, &Login::onCancel);
     load();
+    // The password box is first in the tab order and has the focus when the window opens.
+    ui->TxtPassword->setFocus();
 }
 
 Login::~Login() = default;

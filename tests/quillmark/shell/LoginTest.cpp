@@ -8,6 +8,7 @@
 #include "quillmark/shell/frmMain.h"
 #include "quillmark/shell/mDateBase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -173,15 +174,36 @@ TEST_F(LoginWindow, ClosesOnlyThroughItsButtons)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
-TEST_F(LoginWindow, EnterInThePasswordBoxLogsIn)
+TEST_F(LoginWindow, TabRunsFromThePasswordThroughTheButtonsToTheUserBox)
+{
+    Login* login = openLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("TxtPassword"), QStringLiteral("CmdOK"), QStringLiteral("CmdCancel"),
+                                  QStringLiteral("CmbUser")}));
+}
+
+TEST_F(LoginWindow, OpensWithThePasswordFocusedAndEnterInEitherFieldLogsIn)
 {
     addLegacyUser(QStringLiteral("carol"), QStringLiteral("pw"));
-    Login* login = openLogin();
-    userBox(login)->setEditText(QStringLiteral("carol"));
-    passwordBox(login)->setText(QStringLiteral("pw"));
-    QTest::keyClick(passwordBox(login), Qt::Key_Return);
-    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastText().toStdString();
-    EXPECT_NE(mainWindow(), nullptr);
+    for (const char* field : {"TxtPassword", "CmbUser"}) {
+        Login* login = openLogin();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+        EXPECT_TRUE(passwordBox(login)->hasFocus());
+        userBox(login)->setEditText(QStringLiteral("carol"));
+        passwordBox(login)->setText(QStringLiteral("pw"));
+        QWidget* target = login->findChild<QWidget*>(QString::fromLatin1(field));
+        target->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(messages.messages().isEmpty()) << field << messages.lastText().toStdString();
+        EXPECT_NE(mainWindow(), nullptr) << field;
+        EXPECT_EQ(userBox(login)->count(), 2) << field; // the typed name was not added to the list
+        shell_testing::destroyOpenWindows();
+    }
 }
 
 } // namespace
