@@ -4,6 +4,7 @@
 
 #include "platform/database/DatabaseError.h"
 #include "platform/services/MessageService.h"
+#include "quillmark/shell/Blanks.h"
 #include "quillmark/shell/DbPasswordFile.h"
 #include "quillmark/shell/frmMain.h"
 #include "quillmark/shell/HelpFile.h"
@@ -77,7 +78,9 @@ void Login::fillUserList()
 
 void Login::preselectLastUser()
 {
-    const int entry = CurrentUser.isEmpty() ? -1 : ui->CmbUser->findText(CurrentUser, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int entry = CurrentUser.isEmpty()
+                          ? -1
+                          : ui->CmbUser->findText(CurrentUser, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry >= 0) {
         ui->CmbUser->setCurrentIndex(entry);
         return;
@@ -112,7 +115,7 @@ void Login::onOK()
 bool Login::checkLogin()
 {
     const database::Recordset& users = reopenSharedRecordset(
-        QStringLiteral("select * from [User] where UserName = ?"), {ui->CmbUser->currentText().trimmed()});
+        QStringLiteral("select * from [User] where UserName = ?"), {trimBlanks(ui->CmbUser->currentText())});
     return users.recordCount() > 0
            && MatchStoredPassword(users.text(QStringLiteral("Password")), ui->TxtPassword->text());
 }

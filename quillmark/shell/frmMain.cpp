@@ -151,17 +151,23 @@ void frmMain::ApplyUserRights(const UserRights& rights)
         setAvailable(tool, rights.canDataManage);
 }
 
-void frmMain::runToolbarButton(int position)
+QAction* frmMain::menuEntryOfToolbarButton(int position) const
 {
     switch (position) {
-    case 1: onOwnerInfoSet(); break;
-    case 2: openCommandWindow(CommandWindow::InvoiceTypes, this); break;
-    case 3: openCommandWindow(CommandWindow::InvoiceCodes, this); break;
-    case 5: onVerificationEntry(); break;
-    case 7: openCommandWindow(CommandWindow::History, this); break;
-    case 13: close(); break;
-    default: break; // 9 and 11 have no command; the rest are separators
+    case 1: return ui->mnuOwnerInfoSet;
+    case 2: return ui->mnufpzlsz;
+    case 3: return ui->mnufpdmsz;
+    case 5: return ui->mnuLRFPYJXX;
+    case 7: return ui->mnuLSFPYJCX;
+    case 13: return ui->mnuExit;
+    default: return nullptr; // 9 and 11 have no command; the rest are separators
     }
+}
+
+void frmMain::runToolbarButton(int position)
+{
+    if (QAction* entry = menuEntryOfToolbarButton(position))
+        entry->trigger();
 }
 
 void frmMain::onOwnerInfoSet()

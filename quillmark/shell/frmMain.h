@@ -50,6 +50,7 @@ private:
     void setUpMenuStates();
     void connectCommands();
     bool reachable(const QAction* action) const;
+    QAction* menuEntryOfToolbarButton(int position) const;
     void setAvailable(QAction* action, bool available);
 
     void onOwnerInfoSet();

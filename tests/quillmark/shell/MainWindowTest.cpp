@@ -10,11 +10,13 @@
 #include "quillmark/shell/mDateBase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <map>
 
@@ -245,6 +247,36 @@ TEST_F(MainWindow, ToolbarDispatchesByButtonPosition)
     opened.clear();
     main->findChild<QToolBar*>(QStringLiteral("Toolbar1"))->actions().at(6)->trigger();
     EXPECT_EQ(opened, std::vector<CommandWindow>{CommandWindow::History});
+}
+
+// Runs a command that opens a modal window and closes that window as soon as it is open; returns
+// the class of the window that was open.
+template <class Command>
+QString modalWindowOf(Command command)
+{
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    command();
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+TEST_F(MainWindow, TaxpayerAndAboutWindowsOpenModally)
+{
+    frmMain* main = openMain(allRights());
+    EXPECT_EQ(modalWindowOf([main] { main->runToolbarButton(1); }), QStringLiteral("quillmark::frmCompanyInfo"));
+    EXPECT_EQ(modalWindowOf([main] { action(main, "mnuAbout")->trigger(); }), QStringLiteral("quillmark::frmAbout"));
+    EXPECT_EQ(quillmark::WindowRegistry::instance().windows(), QList<QWidget*>{main});
+    shell_testing::destroyOpenWindows();
+
+    main = openMain({false, true, true});
+    EXPECT_EQ(modalWindowOf([main] { main->runToolbarButton(1); }), QString());
+    EXPECT_EQ(modalWindowOf([main] { action(main, "mnuOwnerInfoSet")->trigger(); }), QString());
 }
 
 TEST_F(MainWindow, NoAtTheExitQuestionLeavesEverythingOpen)
