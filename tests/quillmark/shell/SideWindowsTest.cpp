@@ -179,6 +179,18 @@ TEST(OperatingInstructions, TextBoxTakesNoPaste)
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST(OperatingInstructions, RightButtonMakesTheBoxReadOnly)
+{
+    quillmark::Frmczsm window;
+    window.show();
+    auto* box = window.findChild<QPlainTextEdit*>(QStringLiteral("Txtczsm"));
+    EXPECT_FALSE(box->isReadOnly());
+    QTest::mousePress(box->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(box->isReadOnly());
+    QTest::mousePress(box->viewport(), Qt::RightButton);
+    EXPECT_TRUE(box->isReadOnly());
+}
+
 TEST(CommunicatingWindow, BarClimbsByHalvesAndStartsAgainAfter220)
 {
     quillmark::frmComunation window;
