@@ -111,7 +111,9 @@ bool HostObject::set(const char* name, std::initializer_list<QVariant> args, con
         all[size_t(n++)] = a;
     }
     all[size_t(n++)] = value;
-    return invoke(*m, all.data(), n).has_value();
+    // A setter that answers false refused the value.
+    const auto result = invoke(*m, all.data(), n);
+    return result && !(result->metaType().id() == QMetaType::Bool && !result->toBool());
 }
 
 std::optional<int> HostObject::getInt(const char* name, std::initializer_list<QVariant> args) const
