@@ -257,8 +257,12 @@ bool AttachListViewData(Report& report, QObject* control)
         align = listAlignment(*alignment, align);
         report.ColHeader()->SetCell(headerCell(c, 1, *text, float(*width), h, 0));
         report.Content()->SetColText(c, columnFormat(float(*width), h, align, *itemColor));
-        for (int k = 1; k <= *itemCount; ++k) {
-            const HostObject item = items.getObject("Item", {k});
+    }
+    // The items, one at a time with all their columns, so the texts of a row lie together.
+    for (int k = 1; k <= *itemCount; ++k) {
+        const HostObject item = items.getObject("Item", {k});
+        for (int c = 1; c <= count; ++c) {
+            const int j = visible[size_t(c - 1)];
             auto value = j == 1 ? item.getString("text") : item.getString("SubItems", {j - 1});
             if (!value)
                 return false;
