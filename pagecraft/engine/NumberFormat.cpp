@@ -1,6 +1,7 @@
 #include "NumberFormat.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,9 +40,12 @@ std::optional<double> parse(const QString& text)
 QString format(double value, int minDecimals, int maxDecimals, bool grouped)
 {
     QString text = QString::number(value, 'f', maxDecimals);
-    const bool negative = text.startsWith(QLatin1Char('-'));
+    bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text.remove(0, 1);
+    // A value that rounds to zero prints without a sign.
+    const auto nonZero = [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); };
+    negative = negative && std::any_of(text.cbegin(), text.cend(), nonZero);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     QString whole = point < 0 ? text : text.left(point);
     QString fraction = point < 0 ? QString() : text.mid(point + 1);

@@ -91,6 +91,7 @@ TEST(TextItem, FormatsNumbers)
         {"1234567", true, -1, true, "1,234,567.0"},
         {"-1234567.126", true, 2, true, "-1,234,567.13"},
         {"0.0000000001", false, -1, false, ""},
+        {"-0.001", false, 2, true, "0.00"},
         {"0", false, 2, false, ""},
         {"abc", false, -1, true, "abc"},
         {"abc", true, -1, true, "abc"},
