@@ -1,0 +1,234 @@
+#include "platform/profile/ProfileFile.h"
+
+#include "platform/codepage/Gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace profile {
+namespace {
+
+bool isProfileBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Spaces and tabs removed at both ends, as the profile functions do with names and values.
+QStringView trimmedName(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isProfileBlank(text[begin]))
+        ++begin;
+    while (end > begin && isProfileBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool sameName(QStringView a, QStringView b)
+{
+    return trimmedName(a).compare(trimmedName(b), Qt::CaseInsensitive) == 0;
+}
+
+bool holdsLineBreak(QStringView text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+void appendUnique(QStringList& names, const QString& name)
+{
+    for (const QString& known : names)
+        if (sameName(known, name))
+            return;
+    names.append(name);
+}
+
+} // namespace
+
+ProfileFile::ProfileFile(const QString& path)
+    : m_path(path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_readable = false;
+        return;
+    }
+    const QByteArray content = file.readAll();
+    qsizetype start = 0;
+    bool newlineKnown = false;
+    while (start < content.size()) {
+        const qsizetype lf = content.indexOf('\n', start);
+        if (lf < 0) {
+            m_lines.push_back(parseLine(content.mid(start), QByteArray()));
+            break;
+        }
+        const bool crlf = lf > start && content[lf - 1] == '\r';
+        const qsizetype textEnd = crlf ? lf - 1 : lf;
+        QByteArray end = crlf ? QByteArray("\r\n") : QByteArray("\n");
+        if (!newlineKnown) {
+            m_newline = end;
+            newlineKnown = true;
+        }
+        m_lines.push_back(parseLine(content.mid(start, textEnd - start), std::move(end)));
+        start = lf + 1;
+    }
+}
+
+// Line bytes are decoded before they are looked at: a trail byte of a double-byte character can
+// be "[" or "]".
+ProfileFile::Line ProfileFile::parseLine(QByteArray bytes, QByteArray end)
+{
+    Line line;
+    line.bytes = std::move(bytes);
+    line.end = std::move(end);
+    const QString text = gbk::decode(line.bytes);
+    const QStringView trimmed = trimmedName(text);
+    if (trimmed.isEmpty())
+        return line;
+    if (trimmed.startsWith(u';')) {
+        line.kind = Kind::Comment;
+        return line;
+    }
+    if (trimmed.startsWith(u'[')) {
+        const qsizetype close = trimmed.lastIndexOf(u']');
+        const QStringView inner = close > 0 ? trimmed.mid(1, close - 1) : trimmed.mid(1);
+        line.kind = Kind::Section;
+        line.name = trimmedName(inner).toString();
+        return line;
+    }
+    const qsizetype equals = trimmed.indexOf(u'=');
+    line.kind = Kind::Key;
+    line.name = trimmedName(equals < 0 ? trimmed : trimmed.left(equals)).toString();
+    if (equals >= 0)
+        line.value = trimmedName(trimmed.mid(equals + 1)).toString();
+    return line;
+}
+
+std::optional<ProfileFile::Range> ProfileFile::findSection(QStringView section) const
+{
+    const qsizetype count = qsizetype(m_lines.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (m_lines[i].kind != Kind::Section || !sameName(m_lines[i].name, section))
+            continue;
+        qsizetype end = i + 1;
+        while (end < count && m_lines[end].kind != Kind::Section)
+            ++end;
+        return Range{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> ProfileFile::findKey(const Range& range, QStringView key) const
+{
+    for (qsizetype i = range.header + 1; i < range.end; ++i)
+        if (m_lines[i].kind == Kind::Key && sameName(m_lines[i].name, key))
+            return i;
+    return std::nullopt;
+}
+
+std::optional<QString> ProfileFile::value(QStringView section, QStringView key) const
+{
+    const auto range = findSection(section);
+    if (!range)
+        return std::nullopt;
+    const auto line = findKey(*range, key);
+    if (!line)
+        return std::nullopt;
+    return m_lines[*line].value;
+}
+
+QString ProfileFile::value(QStringView section, QStringView key, const QString& defaultValue) const
+{
+    return value(section, key).value_or(defaultValue);
+}
+
+bool ProfileFile::containsSection(QStringView section) const
+{
+    return findSection(section).has_value();
+}
+
+QStringList ProfileFile::sections() const
+{
+    QStringList names;
+    for (const Line& line : m_lines)
+        if (line.kind == Kind::Section)
+            appendUnique(names, line.name);
+    return names;
+}
+
+QStringList ProfileFile::keys(QStringView section) const
+{
+    QStringList names;
+    const auto range = findSection(section);
+    if (!range)
+        return names;
+    for (qsizetype i = range->header + 1; i < range->end; ++i)
+        if (m_lines[i].kind == Kind::Key)
+            appendUnique(names, m_lines[i].name);
+    return names;
+}
+
+void ProfileFile::insertLine(qsizetype index, const QString& text)
+{
+    if (index > 0 && m_lines[index - 1].end.isEmpty())
+        m_lines[index - 1].end = m_newline;
+    m_lines.insert(m_lines.begin() + index, parseLine(gbk::encode(text), m_newline));
+}
+
+bool ProfileFile::setValue(QStringView section, QStringView key, QStringView value)
+{
+    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
+        return false;
+    const QString keyName = trimmedName(key).toString();
+    const auto range = findSection(section);
+    if (!range) {
+        insertLine(qsizetype(m_lines.size()), u'[' + trimmedName(section).toString() + u']');
+        insertLine(qsizetype(m_lines.size()), keyName + u'=' + value.toString());
+        return true;
+    }
+    if (const auto line = findKey(*range, key)) {
+        // The key keeps the spelling it has in the file; only its line changes.
+        const QString text = m_lines[*line].name + u'=' + value.toString();
+        m_lines[*line] = parseLine(gbk::encode(text), m_lines[*line].end);
+        return true;
+    }
+    qsizetype after = range->end - 1;
+    while (after > range->header && m_lines[after].kind == Kind::Blank)
+        --after;
+    insertLine(after + 1, keyName + u'=' + value.toString());
+    return true;
+}
+
+bool ProfileFile::save() const
+{
+    if (!m_readable)
+        return false;
+    QByteArray content;
+    for (const Line& line : m_lines)
+        content += line.bytes + line.end;
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString getProfileString(QStringView section, QStringView key, const QString& defaultValue,
+                         int bufferSize, const QString& path)
+{
+    if (bufferSize <= 0)
+        return QString();
+    const QString found = ProfileFile(path).value(section, key, defaultValue);
+    return gbk::leftBytes(found, bufferSize - 1);
+}
+
+bool writeProfileString(QStringView section, QStringView key, QStringView value,
+                        const QString& path)
+{
+    ProfileFile file(path);
+    return file.setValue(section, key, value) && file.save();
+}
+
+} // namespace profile

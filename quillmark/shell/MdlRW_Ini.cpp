@@ -1,0 +1,31 @@
+#include "quillmark/shell/MdlRW_Ini.h"
+
+#include "platform/profile/ProfileFile.h"
+#include "quillmark/shell/Blanks.h"
+#include "quillmark/shell/ProgramFolder.h"
+
+namespace quillmark {
+namespace {
+constexpr int kValueBufferBytes = 250; // one byte of it is the terminator
+}
+
+QString IniFilePath() { return programFolder() + QStringLiteral("set.ini"); }
+
+QString ReadIni(const QString& section, const QString& key, const QString& defaultValue)
+{
+    if (isBlank(key))
+        return defaultValue;
+    QString value = profile::getProfileString(section, key, QString(), kValueBufferBytes,
+                                              IniFilePath());
+    value.remove(QChar(u'\0'));
+    return value.isEmpty() ? defaultValue : value;
+}
+
+bool WriteIni(const QString& section, const QString& key, const QString& value)
+{
+    if (isBlank(section) || isBlank(key))
+        return false;
+    return profile::writeProfileString(section, key, value, IniFilePath());
+}
+
+} // namespace quillmark

@@ -1,0 +1,241 @@
+#include "platform/profile/ProfileFile.h"
+
+#include "platform/codepage/Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+// GBK bytes of UTF-8 source text.
+QByteArray gbkBytes(const char* text) { return gbk::encode(u8(text)); }
+
+class ProfileFixture
+{
+public:
+    QString path(const char* name = "test.ini") const { return dir.filePath(QString::fromUtf8(name)); }
+
+    void write(const QByteArray& content, const char* name = "test.ini") const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QByteArray read(const char* name = "test.ini") const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+// "竇" ends in byte 0x5D ("]") and "籟" in 0x5B ("[") in code page 936.
+const char* const kSampleFile = "; settings\r\n"
+                                "orphan=before any section\r\n"
+                                "[General]\r\n"
+                                "  Name =  Zhang San  \r\n"
+                                "empty=\r\n"
+                                "bare\r\n"
+                                "; Hidden=comment\r\n"
+                                "Path=a=b\r\n"
+                                "\r\n"
+                                "[竇籟]\r\n"
+                                "键竇=值籟\r\n"
+                                "Name=second section\r\n"
+                                "[general]\r\n"
+                                "Name=duplicate section\r\n";
+
+struct ReadCase
+{
+    const char* section;
+    const char* key;
+    std::optional<const char*> expected;
+};
+
+class ProfileRead : public ::testing::TestWithParam<ReadCase>, public ProfileFixture {};
+
+TEST_P(ProfileRead, FindsTrimmedValueIgnoringCase)
+{
+    write(gbkBytes(kSampleFile));
+    const ReadCase& c = GetParam();
+    const auto value = profile::ProfileFile(path()).value(u8(c.section), u8(c.key));
+    ASSERT_EQ(value.has_value(), c.expected.has_value());
+    if (value) {
+        EXPECT_EQ(*value, u8(*c.expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    ::testing::Values(ReadCase{"General", "Name", "Zhang San"},
+                      ReadCase{"GENERAL", "name", "Zhang San"},   // first section of the name wins
+                      ReadCase{" General ", " NAME ", "Zhang San"}, // blanks around names ignored
+                      ReadCase{"General", "empty", ""}, ReadCase{"General", "bare", ""},
+                      ReadCase{"General", "Path", "a=b"},      // split at the first "="
+                      ReadCase{"General", "Hidden", std::nullopt}, // comment line
+                      ReadCase{"General", "missing", std::nullopt},
+                      ReadCase{"竇籟", "键竇", "值籟"}, ReadCase{"竇籟", "name", "second section"},
+                      ReadCase{"Missing", "Name", std::nullopt},
+                      ReadCase{"", "orphan", std::nullopt}));
+
+TEST(ProfileFile, MissingFileReadsAsEmpty)
+{
+    const profile::ProfileFile file(QDir::temp().filePath("no-such-folder-xyz/none.ini"));
+    EXPECT_TRUE(file.isReadable());
+    EXPECT_FALSE(file.value(u"a", u"b").has_value());
+    EXPECT_EQ(file.value(u"a", u"b", u8("默认")), u8("默认"));
+    EXPECT_TRUE(file.sections().isEmpty());
+}
+
+TEST(ProfileFile, ListsSectionsAndKeysInFileOrderWithFirstSpelling)
+{
+    ProfileFixture fixture;
+    fixture.write(gbkBytes(kSampleFile));
+    const profile::ProfileFile file(fixture.path());
+    EXPECT_EQ(file.sections(), QStringList({u8("General"), u8("竇籟")}));
+    EXPECT_EQ(file.keys(u"general"), QStringList({u8("Name"), u8("empty"), u8("bare"), u8("Path")}));
+    EXPECT_TRUE(file.keys(u"missing").isEmpty());
+    EXPECT_TRUE(file.containsSection(u8("竇籟")));
+}
+
+struct BufferCase
+{
+    const char* key;
+    int bufferSize;
+    const char* expected;
+};
+
+class ProfileBuffer : public ::testing::TestWithParam<BufferCase>, public ProfileFixture {};
+
+TEST_P(ProfileBuffer, CutsOnCharacterBoundaryAtBufferSizeLessOne)
+{
+    write(gbkBytes("[s]\nv=ab中文\n"));
+    const BufferCase& c = GetParam();
+    EXPECT_EQ(profile::getProfileString(u"s", u8(c.key), u8("默认值"), c.bufferSize, path()),
+              u8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileBuffer,
+                         ::testing::Values(BufferCase{"v", 100, "ab中文"}, BufferCase{"v", 7, "ab中文"},
+                                           BufferCase{"v", 6, "ab中"}, BufferCase{"v", 5, "ab中"},
+                                           BufferCase{"v", 4, "ab"}, BufferCase{"v", 1, ""},
+                                           BufferCase{"v", 0, ""},
+                                           // the default goes through the same buffer
+                                           BufferCase{"missing", 100, "默认值"},
+                                           BufferCase{"missing", 5, "默认"}));
+
+struct WriteCase
+{
+    const char* name;
+    std::optional<const char*> before; // nothing: no file
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+class ProfileWrite : public ::testing::TestWithParam<WriteCase>, public ProfileFixture {};
+
+TEST_P(ProfileWrite, ChangesOnlyItsOwnLine)
+{
+    const WriteCase& c = GetParam();
+    if (c.before)
+        write(gbkBytes(*c.before));
+    EXPECT_TRUE(profile::writeProfileString(u8(c.section), u8(c.key), u8(c.value), path()));
+    EXPECT_EQ(read(), gbkBytes(c.after));
+}
+
+// Every other line keeps its bytes: odd spacing, comments, case and line ends.
+const char* const kWriteBase = "; keep me  \r\n[One]\r\n  a = 1 \r\nB=2\r\n\r\n[竇籟]\r\nx=y\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWrite,
+    ::testing::Values(
+        WriteCase{"ReplacesValueKeepingKeySpelling", kWriteBase, "one", "b", "新值",
+                  "; keep me  \r\n[One]\r\n  a = 1 \r\nB=新值\r\n\r\n[竇籟]\r\nx=y\r\n"},
+        WriteCase{"AddsKeyAfterLastLineOfSection", kWriteBase, "ONE", "c", "3",
+                  "; keep me  \r\n[One]\r\n  a = 1 \r\nB=2\r\nc=3\r\n\r\n[竇籟]\r\nx=y\r\n"},
+        WriteCase{"AddsKeyToGbkSection", kWriteBase, "竇籟", "键", "值",
+                  "; keep me  \r\n[One]\r\n  a = 1 \r\nB=2\r\n\r\n[竇籟]\r\nx=y\r\n键=值\r\n"},
+        WriteCase{"AddsSectionAtEnd", kWriteBase, "新", "k", "v",
+                  "; keep me  \r\n[One]\r\n  a = 1 \r\nB=2\r\n\r\n[竇籟]\r\nx=y\r\n[新]\r\nk=v\r\n"},
+        WriteCase{"EndsLastLineBeforeAdding", "[s]\na=1", "s", "b", "2", "[s]\na=1\nb=2\n"},
+        WriteCase{"FollowsFileLineEnds", "[s]\na=1\n", "t", "b", "2", "[s]\na=1\n[t]\nb=2\n"},
+        WriteCase{"CreatesFile", std::nullopt, "USER", "USERNAME", "系统管理员",
+                  "[USER]\r\nUSERNAME=系统管理员\r\n"},
+        WriteCase{"WritesEmptyValue", "[s]\r\na=1\r\n", "s", "a", "", "[s]\r\na=\r\n"}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+struct InjectionCase
+{
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+class ProfileInjection : public ::testing::TestWithParam<InjectionCase>, public ProfileFixture {};
+
+TEST_P(ProfileInjection, LineBreakIsRefusedAndNothingWritten)
+{
+    const InjectionCase& c = GetParam();
+    const QByteArray before = gbkBytes("[s]\r\nk=old\r\n");
+    write(before);
+    EXPECT_FALSE(profile::writeProfileString(u8(c.section), u8(c.key), u8(c.value), path()));
+    EXPECT_EQ(read(), before);
+
+    EXPECT_FALSE(profile::writeProfileString(u8(c.section), u8(c.key), u8(c.value), path("new.ini")));
+    EXPECT_FALSE(QFile::exists(path("new.ini")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileInjection,
+                         ::testing::Values(InjectionCase{"s", "k", "x\r\n[s]\r\nadmin=1"},
+                                           InjectionCase{"s", "k", "x\nother=1"},
+                                           InjectionCase{"s", "k", "x\r"},
+                                           InjectionCase{"s", "k\nother", "v"},
+                                           InjectionCase{"s]\r\n[t", "k", "v"}));
+
+TEST(ProfileFile, ManyKeysInOneSaveReadBackInOrder)
+{
+    ProfileFixture fixture;
+    profile::ProfileFile file(fixture.path());
+    for (const char* section : {"page", "count", "header1"})
+        for (const char* key : {"width", "height", "stringx"})
+            EXPECT_TRUE(file.setValue(u8(section), u8(key), u8(section) + u8(key)));
+    EXPECT_TRUE(file.setValue(u"PAGE", u"Width", u"changed"));
+    EXPECT_FALSE(QFile::exists(fixture.path())); // nothing written before save()
+    ASSERT_TRUE(file.save());
+
+    const profile::ProfileFile back(fixture.path());
+    EXPECT_EQ(back.sections(), QStringList({"page", "count", "header1"}));
+    EXPECT_EQ(back.keys(u"header1"), QStringList({"width", "height", "stringx"}));
+    EXPECT_EQ(back.value(u"page", u"width", QString()), u"changed");
+    EXPECT_EQ(back.value(u"count", u"stringx", QString()), u"countstringx");
+}
+
+TEST(ProfileFile, WriteIntoMissingFolderFails)
+{
+    const QString path = QDir::temp().filePath("no-such-folder-xyz/set.ini");
+    EXPECT_FALSE(profile::writeProfileString(u"s", u"k", u"v", path));
+}
+
+TEST(ProfileFile, UnreadableFileIsNeverOverwritten)
+{
+    ProfileFixture fixture;
+    ASSERT_TRUE(QDir().mkpath(fixture.path("folder.ini"))); // a folder where the file should be
+    profile::ProfileFile file(fixture.path("folder.ini"));
+    EXPECT_FALSE(file.isReadable());
+    EXPECT_TRUE(file.setValue(u"s", u"k", u"v"));
+    EXPECT_FALSE(file.save());
+    EXPECT_TRUE(QFileInfo(fixture.path("folder.ini")).isDir());
+}
+
+} // namespace
