@@ -99,7 +99,7 @@ void PrinterService::install(PrinterService* service) { installed = service; }
 
 QPageSize pageSizeFromTwips(const QSizeF& twips)
 {
-    return QPageSize(twips / TwipsPerInch, QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    return QPageSize(twips / TwipsPerMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
 } // namespace printer

@@ -14,7 +14,7 @@ class QPainter;
 
 namespace printer {
 
-inline constexpr double TwipsPerInch = 1440.0;
+inline constexpr double TwipsPerMm = 1440.0 / 25.4;
 inline constexpr double TwipsPerPoint = 20.0;
 
 struct JobSetup
