@@ -1,0 +1,116 @@
+#include "platform/database/Connection.h"
+
+#include "platform/database/DatabaseError.h"
+#include "platform/database/Statement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace database {
+namespace {
+
+Error openError(const QString& path, const QString& reason)
+{
+    return Error(QStringLiteral("cannot open the database file \"%1\": %2").arg(path, reason));
+}
+
+// Reading the schema is the first read of the file, so a wrong password shows up here.
+void checkReadable(sqlite3* db)
+{
+    Statement check(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    check.run();
+}
+
+void useDeleteJournal(sqlite3* db)
+{
+    Statement journal(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    journal.run();
+}
+
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString& path, const QByteArray& password)
+{
+    if (isOpen())
+        throw Error(QStringLiteral("the connection is already open"));
+    if (password.isEmpty())
+        throw openError(path, QStringLiteral("no database password is set"));
+    if (!QFileInfo(path).isFile())
+        throw openError(path, QStringLiteral("the file does not exist"));
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            throw Error(db ? lastErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc)));
+        if (sqlite3_key(db, password.constData(), int(password.size())) != SQLITE_OK)
+            throw Error(lastErrorText(db));
+        checkReadable(db);
+        useDeleteJournal(db);
+    } catch (const Error& error) {
+        sqlite3_close(db);
+        throw openError(path, error.text());
+    }
+    m_db = db;
+    m_path = path;
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+}
+
+bool Connection::isOpen() const { return m_db != nullptr; }
+
+QString Connection::path() const { return m_path; }
+
+int Connection::execute(const QString& sql, const QVariantList& values)
+{
+    Statement statement(m_db, sql);
+    statement.bind(values);
+    return statement.run();
+}
+
+void Connection::executeScript(const QString& sql)
+{
+    if (!m_db)
+        throw Error(QStringLiteral("the connection is closed"));
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : lastErrorText(m_db);
+        sqlite3_free(message);
+        throw Error(text);
+    }
+}
+
+QStringList Connection::tableNames()
+{
+    Statement statement(m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                             "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    QStringList names;
+    while (statement.step())
+        names.append(statement.value(0).toString());
+    return names;
+}
+
+QString Connection::resolveTable(const QString& name)
+{
+    for (const QString& table : tableNames()) {
+        if (table.compare(name, Qt::CaseInsensitive) == 0)
+            return table;
+    }
+    throw Error(QStringLiteral("the database has no table \"%1\"").arg(name));
+}
+
+sqlite3* Connection::handle() const { return m_db; }
+
+} // namespace database

@@ -1,0 +1,49 @@
+#pragma once
+// One prepared SQL statement with bound values (internal to the database layer).
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace database {
+
+class Statement
+{
+public:
+    // Prepares exactly one statement; text after it (a second statement) is refused.
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds the values to the "?" parameters in order; the count must match.
+    void bind(const QVariantList& values);
+    // Runs one step: true when a row is ready to read, false when the statement is done.
+    bool step();
+    // Runs the statement to its end and returns the rows it changed.
+    int run();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QVariant value(int column) const;
+    // The table and column a result column reads directly, or empty for an expression.
+    QString originTable(int column) const;
+    QString originColumn(int column) const;
+    bool isPrimaryKey(int column) const;
+
+    sqlite3_stmt* handle() const { return m_stmt; }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Quotes an identifier taken from the schema ("a""b").
+QString quoteIdentifier(const QString& name);
+
+// The last error text of the connection.
+QString lastErrorText(sqlite3* db);
+
+} // namespace database

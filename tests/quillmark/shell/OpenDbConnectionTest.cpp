@@ -1,0 +1,123 @@
+#include "quillmark/shell/DbPasswordFile.h"
+#include "quillmark/shell/mDateBase.h"
+#include "tools/setup/DatabaseSetup.h"
+
+#include "platform/database/DatabaseError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace quillmark;
+
+namespace {
+
+const QString kPassword = QStringLiteral("KEYABC");
+
+// A database made by the setup library, and a clean shared state around each test.
+class SharedConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(kDatabaseFileName);
+        QString error;
+        ASSERT_TRUE(setup::makeDatabase(path, kPassword, QString(), &error)) << error.toStdString();
+        DbPassword = kPassword;
+    }
+
+    void TearDown() override
+    {
+        SharedRecordset.reset();
+        SharedConnection.reset();
+        DbPassword.clear();
+        ConnectionStringHead.clear();
+    }
+
+    int userRows()
+    {
+        database::Recordset rs;
+        rs.openTable(*SharedConnection, QStringLiteral("User"));
+        return rs.recordCount();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(SharedConnectionTest, OpensTheFileWithThePasswordAndKeepsItOutOfTheConnectionText)
+{
+    OpenDbConnection(path);
+    ASSERT_TRUE(SharedConnection && SharedConnection->isOpen());
+    EXPECT_EQ(SharedConnection->path(), path);
+    EXPECT_EQ(userRows(), 1);
+    EXPECT_TRUE(ConnectionStringHead.endsWith(QStringLiteral("Data Source=") + path));
+    EXPECT_FALSE(ConnectionStringHead.contains(kPassword));
+}
+
+TEST_F(SharedConnectionTest, ReopeningClosesThePreviousConnection)
+{
+    OpenDbConnection(path);
+    database::Connection* first = SharedConnection.get();
+    // Unfinished work holds the file's write lock while the first connection stays open.
+    SharedConnection->execute(QStringLiteral("SAVEPOINT pending"));
+    SharedConnection->execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES (?)"), {QStringLiteral("1")});
+
+    OpenDbConnection(path);
+    EXPECT_EQ(SharedConnection.get(), first); // the same connection object, opened again
+    EXPECT_TRUE(SharedConnection->isOpen());
+    // The write succeeds, so no other connection holds the lock; the unfinished row is gone.
+    EXPECT_EQ(SharedConnection->execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES (?)"),
+                                        {QStringLiteral("2")}),
+              1);
+    database::Recordset rs;
+    rs.open(*SharedConnection, QStringLiteral("SELECT FPDM FROM FPDM"));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text(QStringLiteral("FPDM")), QStringLiteral("2"));
+}
+
+TEST_F(SharedConnectionTest, AFailedOpenReachesTheCallerAndLeavesTheConnectionClosed)
+{
+    struct Case
+    {
+        const char* name;
+        QString password;
+        QString file;
+    };
+    const Case cases[] = {
+        {"empty password", QString(), path},
+        {"wrong password", QStringLiteral("KEYABD"), path},
+        {"missing file", kPassword, dir.filePath(QStringLiteral("other.mdb"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DbPassword = kPassword;
+        OpenDbConnection(path);
+        DbPassword = c.password;
+        try {
+            OpenDbConnection(c.file);
+            ADD_FAILURE() << "the open succeeded";
+        } catch (const database::Error& error) {
+            EXPECT_FALSE(error.text().contains(kPassword));
+        }
+        EXPECT_FALSE(SharedConnection->isOpen());
+    }
+}
+
+TEST_F(SharedConnectionTest, ThePasswordFileIsReadBackAndOnlyItsOwnerMayReadIt)
+{
+    EXPECT_EQ(readDbPassword(dir.path()), QString()); // no file yet
+    QString error;
+    ASSERT_TRUE(setup::writeDbPasswordFile(dir.path(), kPassword, &error)) << error.toStdString();
+    EXPECT_EQ(readDbPassword(dir.path()), kPassword);
+    const QFileInfo info(dir.filePath(kDbPasswordFileName));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                            | QFileDevice::ExeOther;
+    EXPECT_EQ(info.permissions() & others, QFileDevice::Permissions());
+    EXPECT_TRUE(info.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+} // namespace

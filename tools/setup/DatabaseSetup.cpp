@@ -1,0 +1,122 @@
+#include "tools/setup/DatabaseSetup.h"
+
+#include "platform/database/Connection.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/database/Transaction.h"
+#include "quillmark/shell/DbPasswordFile.h"
+#include "quillmark/shell/Passwords.h"
+#include "quillmark/shell/mDateBase.h"
+#include "tools/setup/SchemaText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <sodium.h>
+#include <stdexcept>
+
+namespace quillmark::setup {
+namespace {
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+void addAdministrator(database::Connection& connection, const QString& adminPassword)
+{
+    const QString yes = QStringLiteral("是");
+    connection.execute(QStringLiteral("INSERT INTO \"User\" (UserName, Password, CanInvoice, CanManage, "
+                                      "CanInvoiceManage, CanReport, CanOwnerInfo, CanDataManage, CanHalt) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {kAdministratorName, MakeStoredPassword(adminPassword), yes, yes, yes, yes, yes, yes, yes});
+}
+
+void fillDatabase(const QString& file, const QString& password, const QString& adminPassword)
+{
+    database::Connection connection;
+    connection.open(file, password.toUtf8());
+    database::Transaction transaction(connection);
+    connection.executeScript(schemaSql());
+    addAdministrator(connection, adminPassword);
+    transaction.commit();
+}
+
+// An empty file beside target, which the database connection then fills.
+QString makeTemporaryFile(const QString& target, QString* error)
+{
+    QTemporaryFile file(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
+                        + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        fail(error, QStringLiteral("cannot make a file in \"%1\": %2")
+                        .arg(QFileInfo(target).absolutePath(), file.errorString()));
+        return QString();
+    }
+    return file.fileName();
+}
+
+} // namespace
+
+QString schemaSql() { return QString::fromUtf8(kSchemaSqlText); }
+
+QString randomDbPassword()
+{
+    if (sodium_init() < 0)
+        throw std::runtime_error("the random number source cannot start");
+    QString password;
+    for (int i = 0; i < 6; ++i)
+        password += QChar(u'A' + char16_t(randombytes_uniform(26)));
+    return password;
+}
+
+bool makeDatabase(const QString& path, const QString& password, const QString& adminPassword, QString* error)
+{
+    if (QFileInfo::exists(path))
+        return fail(error, QStringLiteral("\"%1\" already exists; it is left as it is").arg(path));
+    const QString temporary = makeTemporaryFile(path, error);
+    if (temporary.isEmpty())
+        return false;
+    try {
+        fillDatabase(temporary, password, adminPassword);
+    } catch (const std::exception& e) {
+        QFile::remove(temporary);
+        const QString reason = dynamic_cast<const database::Error*>(&e)
+                                   ? static_cast<const database::Error&>(e).text()
+                                   : QString::fromUtf8(e.what());
+        return fail(error, QStringLiteral("cannot make \"%1\": %2").arg(path, reason));
+    }
+    if (!QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
+        return fail(error, QStringLiteral("cannot put the new database at \"%1\"").arg(path));
+    }
+    return true;
+}
+
+bool writeDbPasswordFile(const QString& folder, const QString& password, QString* error)
+{
+    QSaveFile file(QDir(folder).filePath(kDbPasswordFileName));
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(password.toUtf8()) < 0 || !file.commit())
+        return fail(error, QStringLiteral("cannot write \"%1\": %2").arg(file.fileName(), file.errorString()));
+    return true;
+}
+
+bool installDatabase(const QString& folder, const QString& adminPassword, QString* error)
+{
+    const QString path = QDir(folder).filePath(kDatabaseFileName);
+    const QString password = randomDbPassword();
+    if (!makeDatabase(path, password, adminPassword, error))
+        return false;
+    if (!writeDbPasswordFile(folder, password, error)) {
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace quillmark::setup
