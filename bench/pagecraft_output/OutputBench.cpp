@@ -216,6 +216,18 @@ void exportJpegFloor(benchmark::State& state, bool atomic)
 void BM_ExportJpeg_Floor(benchmark::State& state) { exportJpegFloor(state, false); }
 void BM_ExportJpeg_FloorAtomic(benchmark::State& state) { exportJpegFloor(state, true); }
 
+void BM_ModelOnly(benchmark::State& state)
+{
+    auto& f = fixture();
+    for (auto _ : state) {
+        for (int page = 1; page <= PagesPrinted; ++page)
+            for (int cutpage = 1; cutpage <= f.report.cutpages(); ++cutpage) {
+                pagecraft::RecordingTarget t;
+                f.report.PrintIt(t, page, cutpage, 1.0f);
+            }
+    }
+}
+BENCHMARK(BM_ModelOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PrintToPdf_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PrintToPdf_Report)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportJpeg_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
