@@ -108,6 +108,10 @@ TEST_F(ImageExport, refusedArgumentsWriteNothingAndSayNothing)
     EXPECT_FALSE(report->Export2Jpg(folder.path(), nullptr, 1, 1, 1, 1, 1.0f));
     Report empty;
     EXPECT_FALSE(empty.Export2Jpg(folder.path(), &pictureBox, 1, 1, 1, 1, 1.0f));
+    Report uncomputed; // attached, but its pages never computed
+    const auto host = fixtures::grid({3, 10, 3000});
+    ASSERT_TRUE(uncomputed.AttachFlexGrid(host.get()));
+    EXPECT_FALSE(uncomputed.Export2Jpg(folder.path(), &pictureBox, 1, 1, 1, 1, 1.0f));
     EXPECT_TRUE(files().isEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());

@@ -107,6 +107,11 @@ TEST(PrintRefusal, refusedArgumentsPrintNothing)
     EXPECT_FALSE(empty.Export2Prn(1, 1, 1, 1, QStringLiteral("PDF")));
     report->SetPrinter(0, 0, Portrait);
     EXPECT_FALSE(report->Export2Prn(1, 1, 1, 1, QStringLiteral("PDF")));
+    Report uncomputed; // attached, but its pages never computed
+    const auto host = fixtures::grid({3, 10, 3000});
+    ASSERT_TRUE(uncomputed.AttachFlexGrid(host.get()));
+    uncomputed.SetPrinter(11906, 16838, Portrait);
+    EXPECT_FALSE(uncomputed.Export2Prn(1, 1, 1, 1, QStringLiteral("PDF")));
     EXPECT_EQ(printers.jobs.size(), 1u);
 }
 
