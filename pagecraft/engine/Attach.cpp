@@ -21,9 +21,9 @@ constexpr int DefaultColAlignment = 1;
 constexpr int DefaultHeaderAlignment = 3;
 
 // A colour read from the host: a QColor, or a number in 0x00BBGGRR form.
-std::optional<qint32> getColor(const HostObject& host, const QByteArray& name, const QVariantList& args = {})
+std::optional<qint32> getColor(const HostObject& host, const char* name)
 {
-    const auto v = host.get(name, args);
+    const auto v = host.get(name);
     if (!v)
         return std::nullopt;
     if (v->metaType().id() == QMetaType::QColor) {
@@ -75,13 +75,13 @@ std::shared_ptr<clsText> columnFormat(float width, float rowheight, typeAlign al
     return format;
 }
 
-std::shared_ptr<clsCellNew> bodyCell(int col, int row, QString text, float height)
+clsCellNew bodyCell(int col, int row, QString text, float height)
 {
-    auto cell = std::make_shared<clsCellNew>();
-    cell->colFrom = cell->colTo = col;
-    cell->rowFrom = cell->rowTo = row;
-    cell->stringX = std::move(text);
-    cell->height = height;
+    clsCellNew cell;
+    cell.colFrom = cell.colTo = col;
+    cell.rowFrom = cell.rowTo = row;
+    cell.stringX = std::move(text);
+    cell.height = height;
     return cell;
 }
 
@@ -113,11 +113,10 @@ std::optional<std::vector<int>> visibleFlexColumns(const HostObject& grid)
     return visible;
 }
 
-bool copyFlexColumn(const HostObject& grid, Report& report, int i, int c, int fixedRows,
-                    const std::vector<float>& rowHeights)
+// Header cells and the column format of one visible column (grid column i, report column c).
+bool copyFlexColumnFormat(const HostObject& grid, Report& report, int i, int c, int fixedRows,
+                          const std::vector<float>& rowHeights)
 {
-    clsColHeader& header = *report.ColHeader();
-    clsContent& body = *report.Content();
     const auto width = grid.getInt("colWidth", {i});
     const auto alignment = grid.getInt("ColAlignment", {i});
     if (!width || !alignment || !grid.set("col", {}, i))
@@ -129,27 +128,39 @@ bool copyFlexColumn(const HostObject& grid, Report& report, int i, int c, int fi
         const auto color = getColor(grid, "CellForeColor");
         if (!text || !color)
             return false;
-        header.SetCell(headerCell(c, j, *text, float(*width), rowHeights[size_t(j - 1)], *color));
+        report.ColHeader()->SetCell(headerCell(c, j, *text, float(*width), rowHeights[size_t(j - 1)], *color));
     }
     if (!grid.set("row", {}, fixedRows))
         return false;
     const auto color = getColor(grid, "CellForeColor");
     if (!color)
         return false;
-    body.SetColText(c, columnFormat(float(*width), rowHeights[size_t(fixedRows)], flexAlignment(*alignment), *color));
-    const int dataRows = int(rowHeights.size()) - fixedRows;
-    for (int k = 1; k <= dataRows; ++k) {
-        const int gridRow = fixedRows + k - 1;
-        auto text = grid.getString("TextMatrix", {gridRow, i});
-        if (!text)
-            return false;
-        body.SetCell(bodyCell(c, k, std::move(*text), rowHeights[size_t(gridRow)]));
-    }
+    report.Content()->SetColText(
+        c, columnFormat(float(*width), rowHeights[size_t(fixedRows)], flexAlignment(*alignment), *color));
     const auto merge = grid.getBool("mergeCol", {i});
     if (!merge)
         return false;
     if (*merge)
-        body.SetMergeCol(c, true);
+        report.Content()->SetMergeCol(c, true);
+    return true;
+}
+
+// The data rows, copied row by row so that the texts of one row lie together in memory, as the
+// pagination reads them.
+bool copyFlexRows(const HostObject& grid, Report& report, const std::vector<int>& visible, int fixedRows,
+                  const std::vector<float>& rowHeights)
+{
+    clsContent& body = *report.Content();
+    const int dataRows = int(rowHeights.size()) - fixedRows;
+    for (int k = 1; k <= dataRows; ++k) {
+        const int gridRow = fixedRows + k - 1;
+        for (size_t c = 0; c < visible.size(); ++c) {
+            auto text = grid.getString("TextMatrix", {gridRow, visible[c]});
+            if (!text)
+                return false;
+            body.SetCell(bodyCell(int(c) + 1, k, std::move(*text), rowHeights[size_t(gridRow)]));
+        }
+    }
     return true;
 }
 
@@ -201,10 +212,10 @@ bool AttachFlexGridData(Report& report, QObject* control)
     report.ColHeader()->SetColRows(count, *fixedRows);
     report.Content()->SetColRows(count, *rows - *fixedRows);
     for (int c = 1; c <= count; ++c) {
-        if (!copyFlexColumn(grid, report, (*visible)[size_t(c - 1)], c, *fixedRows, rowHeights))
+        if (!copyFlexColumnFormat(grid, report, (*visible)[size_t(c - 1)], c, *fixedRows, rowHeights))
             return false;
     }
-    return true;
+    return copyFlexRows(grid, report, *visible, *fixedRows, rowHeights);
 }
 
 bool AttachListViewData(Report& report, QObject* control)

@@ -7,15 +7,28 @@ namespace pagecraft {
 
 namespace {
 
-std::optional<QMetaProperty> propertyNamed(const QObject* object, const QByteArray& name)
+constexpr int MaxArguments = 4;
+
+std::optional<QMetaProperty> propertyNamed(const QObject* object, const char* name)
 {
     const QMetaObject* meta = object->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty p = meta->property(i);
-        if (qstricmp(p.name(), name.constData()) == 0)
+        if (qstricmp(p.name(), name) == 0)
             return p;
     }
     return std::nullopt;
+}
+
+bool methodMatches(const QMetaMethod& m, const char* name, bool setter, int argumentCount)
+{
+    if (m.parameterCount() != argumentCount || m.methodType() == QMetaMethod::Signal)
+        return false;
+    const QByteArray methodName = m.name();
+    if (!setter)
+        return qstricmp(methodName.constData(), name) == 0;
+    return methodName.size() > 3 && qstrnicmp(methodName.constData(), "set", 3) == 0
+           && qstricmp(methodName.constData() + 3, name) == 0;
 }
 
 } // namespace
@@ -25,39 +38,34 @@ HostObject::HostObject(QObject* object)
 {
 }
 
-std::optional<QMetaMethod> HostObject::method(const QByteArray& name, int argumentCount) const
+std::optional<QMetaMethod> HostObject::method(const char* name, bool setter, int argumentCount) const
 {
-    const QByteArray key = name.toLower() + '/' + QByteArray::number(argumentCount);
-    const auto cached = m_methods.constFind(key);
-    if (cached != m_methods.constEnd())
-        return *cached;
+    for (const CachedMethod& cached : m_methods) {
+        if (cached.name == name && cached.setter == setter && cached.argumentCount == argumentCount)
+            return cached.method;
+    }
     std::optional<QMetaMethod> found;
     const QMetaObject* meta = m_object->metaObject();
     for (int i = 0; i < meta->methodCount() && !found; ++i) {
-        const QMetaMethod m = meta->method(i);
-        if (m.parameterCount() == argumentCount && m.methodType() != QMetaMethod::Signal
-            && qstricmp(m.name().constData(), name.constData()) == 0)
-            found = m;
+        if (methodMatches(meta->method(i), name, setter, argumentCount))
+            found = meta->method(i);
     }
-    m_methods.insert(key, found);
+    m_methods.push_back({name, setter, argumentCount, found});
     return found;
 }
 
-std::optional<QVariant> HostObject::invoke(const QMetaMethod& m, const QVariantList& args) const
+std::optional<QVariant> HostObject::invoke(const QMetaMethod& m, const QVariant* args, int count) const
 {
-    constexpr int MaxArguments = 4;
-    if (args.size() > MaxArguments)
+    if (count > MaxArguments)
         return std::nullopt;
-    QVariantList converted;
-    for (int i = 0; i < args.size(); ++i) {
-        QVariant value = args[i];
-        if (!value.convert(m.parameterMetaType(i)))
-            return std::nullopt;
-        converted << value;
-    }
+    std::array<QVariant, MaxArguments> converted;
     std::array<QGenericArgument, MaxArguments> generic{};
-    for (int i = 0; i < converted.size(); ++i)
-        generic[size_t(i)] = QGenericArgument(converted[i].typeName(), converted[i].constData());
+    for (int i = 0; i < count; ++i) {
+        converted[size_t(i)] = args[i];
+        if (!converted[size_t(i)].convert(m.parameterMetaType(i)))
+            return std::nullopt;
+        generic[size_t(i)] = QGenericArgument(converted[size_t(i)].typeName(), converted[size_t(i)].constData());
+    }
     QVariant result;
     QGenericReturnArgument returned;
     if (m.returnMetaType().isValid() && m.returnMetaType().id() != QMetaType::Void) {
@@ -70,38 +78,45 @@ std::optional<QVariant> HostObject::invoke(const QMetaMethod& m, const QVariantL
     return result;
 }
 
-std::optional<QVariant> HostObject::get(const QByteArray& name, const QVariantList& args) const
+std::optional<QVariant> HostObject::get(const char* name, std::initializer_list<QVariant> args) const
 {
     if (!m_object)
         return std::nullopt;
-    if (args.isEmpty()) {
+    if (args.size() == 0) {
         if (const auto p = propertyNamed(m_object, name); p && p->isReadable())
             return p->read(m_object);
-        const QVariant dynamic = m_object->property(name.constData());
-        if (dynamic.isValid())
-            return dynamic;
     }
-    const auto m = method(name, int(args.size()));
+    const auto m = method(name, false, int(args.size()));
     if (!m)
         return std::nullopt;
-    return invoke(*m, args);
+    return invoke(*m, args.begin(), int(args.size()));
 }
 
-bool HostObject::set(const QByteArray& name, const QVariantList& args, const QVariant& value) const
+bool HostObject::set(const char* name, std::initializer_list<QVariant> args, const QVariant& value) const
 {
     if (!m_object)
         return false;
-    if (args.isEmpty()) {
+    if (args.size() == 0) {
         if (const auto p = propertyNamed(m_object, name); p && p->isWritable())
             return p->write(m_object, value);
     }
-    const auto m = method("set" + name, int(args.size()) + 1);
+    const auto m = method(name, true, int(args.size()) + 1);
     if (!m)
         return false;
-    return invoke(*m, QVariantList(args) << value).has_value();
+    std::array<QVariant, MaxArguments> all;
+    int n = 0;
+    for (const QVariant& a : args) {
+        if (n == MaxArguments - 1)
+            return false;
+        all[size_t(n++)] = a;
+    }
+    all[size_t(n++)] = value;
+    // A setter that answers false refused the value.
+    const auto result = invoke(*m, all.data(), n);
+    return result && !(result->metaType().id() == QMetaType::Bool && !result->toBool());
 }
 
-std::optional<int> HostObject::getInt(const QByteArray& name, const QVariantList& args) const
+std::optional<int> HostObject::getInt(const char* name, std::initializer_list<QVariant> args) const
 {
     const auto v = get(name, args);
     bool ok = false;
@@ -109,7 +124,7 @@ std::optional<int> HostObject::getInt(const QByteArray& name, const QVariantList
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-std::optional<double> HostObject::getDouble(const QByteArray& name, const QVariantList& args) const
+std::optional<double> HostObject::getDouble(const char* name, std::initializer_list<QVariant> args) const
 {
     const auto v = get(name, args);
     bool ok = false;
@@ -117,7 +132,7 @@ std::optional<double> HostObject::getDouble(const QByteArray& name, const QVaria
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-std::optional<bool> HostObject::getBool(const QByteArray& name, const QVariantList& args) const
+std::optional<bool> HostObject::getBool(const char* name, std::initializer_list<QVariant> args) const
 {
     const auto v = get(name, args);
     if (!v || !v->canConvert<bool>())
@@ -125,7 +140,7 @@ std::optional<bool> HostObject::getBool(const QByteArray& name, const QVariantLi
     return v->toBool();
 }
 
-std::optional<QString> HostObject::getString(const QByteArray& name, const QVariantList& args) const
+std::optional<QString> HostObject::getString(const char* name, std::initializer_list<QVariant> args) const
 {
     const auto v = get(name, args);
     if (!v || !v->canConvert<QString>())
@@ -133,7 +148,7 @@ std::optional<QString> HostObject::getString(const QByteArray& name, const QVari
     return v->toString();
 }
 
-HostObject HostObject::getObject(const QByteArray& name, const QVariantList& args) const
+HostObject HostObject::getObject(const char* name, std::initializer_list<QVariant> args) const
 {
     const auto v = get(name, args);
     return HostObject(v ? v->value<QObject*>() : nullptr);

@@ -26,12 +26,13 @@ const std::array<uint8_t, 65536>& bmpBytes()
 
 } // namespace
 
-int bytesOfCodePoint(char32_t codePoint)
+const uint8_t* bmpByteTable()
 {
-    if (codePoint < 0x80)
-        return 1;
-    if (codePoint < 0x10000)
-        return bmpBytes()[codePoint];
+    return bmpBytes().data();
+}
+
+int bytesOfSupplementary(char32_t codePoint)
+{
     const char16_t pair[2] = {QChar::highSurrogate(codePoint), QChar::lowSurrogate(codePoint)};
     return gbk::byteLength(QStringView(pair, 2));
 }

@@ -2,6 +2,7 @@
 // Measuring in GBK bytes and breaking a text into rows by the library's width rule.
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 
 namespace pagecraft::measure {
 
@@ -18,7 +19,20 @@ void forEachCharacter(QStringView text, F onChar);
 template <typename F>
 void forEachBreak(QStringView text, float fontsize, float width, F onBreak);
 
-int bytesOfCodePoint(char32_t codePoint);
+// GBK bytes of every BMP character.
+const uint8_t* bmpByteTable();
+int bytesOfSupplementary(char32_t codePoint);
+
+inline int bytesOfCodePoint(char32_t codePoint)
+{
+    if (codePoint < 0x80)
+        return 1;
+    if (codePoint < 0x10000) {
+        static const uint8_t* const table = bmpByteTable();
+        return table[codePoint];
+    }
+    return bytesOfSupplementary(codePoint);
+}
 
 template <typename F>
 void forEachCharacter(QStringView text, F onChar)

@@ -1,27 +1,12 @@
 #include "pagecraft/clsColHeader.h"
 
+#include "GridResize.h"
 #include "pagecraft/DrawTarget.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace pagecraft {
-
-namespace {
-
-// Resizes a row-major grid, keeping the entries that still fit.
-template <typename T>
-std::vector<T> resizedGrid(const std::vector<T>& cells, int oldCols, int oldRows, int cols, int rows)
-{
-    std::vector<T> resized(size_t(cols) * size_t(rows));
-    for (int r = 0; r < std::min(oldRows, rows); ++r) {
-        for (int c = 0; c < std::min(oldCols, cols); ++c)
-            resized[size_t(r) * size_t(cols) + size_t(c)] = cells[size_t(r) * size_t(oldCols) + size_t(c)];
-    }
-    return resized;
-}
-
-} // namespace
 
 float clsColHeader::GetHeight() const
 {

@@ -1,28 +1,12 @@
 #include "pagecraft/clsContent.h"
 
+#include "GridResize.h"
 #include "pagecraft/DrawTarget.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace pagecraft {
-
-namespace {
-
-const std::vector<LaidCell> NoCells;
-
-template <typename T>
-std::vector<T> resizedGrid(const std::vector<T>& cells, int oldCols, int oldRows, int cols, int rows)
-{
-    std::vector<T> resized(size_t(cols) * size_t(rows));
-    for (int r = 0; r < std::min(oldRows, rows); ++r) {
-        for (int c = 0; c < std::min(oldCols, cols); ++c)
-            resized[size_t(r) * size_t(cols) + size_t(c)] = cells[size_t(r) * size_t(oldCols) + size_t(c)];
-    }
-    return resized;
-}
-
-} // namespace
 
 // One pass over the rows: lays each row out, levels it, breaks pages and files the cells.
 class clsContent::Paginator
@@ -69,7 +53,7 @@ public:
 private:
     const QString& sourceText(size_t c, int r) const
     {
-        return m_body.m_cells[size_t(r - 1) * m_cols + c]->stringX;
+        return m_body.m_cells[size_t(r - 1) * m_cols + c].stringX;
     }
 
     bool mergesWithRowAbove(size_t c, int r) const
@@ -86,11 +70,10 @@ private:
                 ++m_pending[c].back().rowTo;
                 continue;
             }
-            clsText& format = *m_body.m_formats[c];
-            format.stringX = sourceText(c, r);
+            const clsText& format = *m_body.m_formats[c];
             LaidCell cell;
             cell.Top = m_rowTop[c];
-            cell.height = float(format.GetRows()) * format.rowheight;
+            cell.height = float(format.GetRowsOf(sourceText(c, r))) * format.rowheight;
             cell.col = qint32(c + 1);
             cell.rowFrom = cell.rowTo = r;
             m_running[c] += cell.height;
@@ -127,16 +110,17 @@ private:
         }
     }
 
+    // Files the page's cells column by column; the columns of a cut page are neighbours, so each
+    // page part becomes one run of cells.
     void closePage()
     {
         ++m_pagesClosed;
         m_body.m_pageHeights.push_back(m_running.back());
-        const size_t parts = size_t(m_body.m_cutpageCount);
-        m_body.m_pageParts.resize(m_body.m_pageParts.size() + parts);
-        const size_t base = size_t(m_pagesClosed - 1) * parts;
+        auto& laid = m_body.m_laidCells;
         for (size_t c = 0; c < m_cols; ++c) {
-            auto& part = m_body.m_pageParts[base + size_t(m_body.m_columnCutpage[c] - 1)];
-            part.insert(part.end(), m_pending[c].begin(), m_pending[c].end());
+            if (c == 0 || m_body.m_columnCutpage[c] != m_body.m_columnCutpage[c - 1])
+                m_body.m_partStarts.push_back(laid.size());
+            laid.insert(laid.end(), m_pending[c].begin(), m_pending[c].end());
             m_pending[c].clear();
             m_running[c] = 0;
             m_rowTop[c] = 0;
@@ -164,11 +148,16 @@ clsContent::clsContent(QObject* parent)
 
 clsContent::~clsContent() = default;
 
-std::shared_ptr<clsCellNew> clsContent::GetText(int col, int row) const
+clsCellNew* clsContent::GetText(int col, int row)
 {
     if (col < 1 || col > m_cols || row < 1 || row > m_rows)
         return nullptr;
-    return m_cells[size_t(row - 1) * size_t(m_cols) + size_t(col - 1)];
+    return &m_cells[size_t(row - 1) * size_t(m_cols) + size_t(col - 1)];
+}
+
+const clsCellNew* clsContent::GetText(int col, int row) const
+{
+    return const_cast<clsContent*>(this)->GetText(col, row);
 }
 
 std::shared_ptr<clsText> clsContent::GetColText(int col) const
@@ -187,10 +176,12 @@ bool clsContent::SetColRows(int Cols, int rows)
 {
     if (Cols < 1 || rows < 1)
         return false;
-    const bool holdsCells = std::any_of(m_cells.begin(), m_cells.end(), [](const auto& c) { return bool(c); });
-    if (holdsCells && Cols != m_cols)
+    if (m_holdsCells && Cols != m_cols)
         return false;
-    m_cells = resizedGrid(m_cells, m_cols, m_rows, Cols, rows);
+    if (m_holdsCells)
+        m_cells = resizedGrid(m_cells, m_cols, m_rows, Cols, rows);
+    else
+        m_cells.assign(size_t(Cols) * size_t(rows), clsCellNew());
     m_formats.resize(size_t(Cols));
     m_mergeFlags.resize(size_t(Cols), false);
     m_cols = Cols;
@@ -198,12 +189,19 @@ bool clsContent::SetColRows(int Cols, int rows)
     return true;
 }
 
-bool clsContent::SetCell(std::shared_ptr<clsCellNew> cell)
+bool clsContent::SetCell(clsCellNew cell)
 {
-    if (!cell || cell->colFrom < 1 || cell->colFrom > m_cols || cell->rowFrom < 1 || cell->rowFrom > m_rows)
+    clsCellNew* slot = GetText(cell.colFrom, cell.rowFrom);
+    if (!slot)
         return false;
-    m_cells[size_t(cell->rowFrom - 1) * size_t(m_cols) + size_t(cell->colFrom - 1)] = std::move(cell);
+    *slot = std::move(cell);
+    m_holdsCells = true;
     return true;
+}
+
+bool clsContent::SetCell(const std::shared_ptr<clsCellNew>& cell)
+{
+    return cell && SetCell(*cell);
 }
 
 bool clsContent::SetColText(int col, std::shared_ptr<clsText> text)
@@ -247,24 +245,26 @@ int clsContent::cutpageOfColumn(int col) const
     return m_columnCutpage[size_t(col - 1)];
 }
 
-const std::vector<LaidCell>& clsContent::pagePart(int page, int cutpage) const
+std::span<const LaidCell> clsContent::pagePart(int page, int cutpage) const
 {
     if (page < 1 || page > GetPages() || cutpage < 1 || cutpage > m_cutpageCount)
-        return NoCells;
-    return m_pageParts[size_t(page - 1) * size_t(m_cutpageCount) + size_t(cutpage - 1)];
+        return {};
+    const size_t part = size_t(page - 1) * size_t(m_cutpageCount) + size_t(cutpage - 1);
+    return std::span<const LaidCell>(m_laidCells).subspan(m_partStarts[part],
+                                                          m_partStarts[part + 1] - m_partStarts[part]);
 }
 
 bool clsContent::readyForMerge() const
 {
     return m_cols > 0 && m_rows > 0
-           && std::all_of(m_formats.begin(), m_formats.end(), [](const auto& f) { return bool(f); })
-           && std::all_of(m_cells.begin(), m_cells.end(), [](const auto& c) { return bool(c); });
+           && std::all_of(m_formats.begin(), m_formats.end(), [](const auto& f) { return bool(f); });
 }
 
 void clsContent::clearPages()
 {
     m_pageHeights.clear();
-    m_pageParts.clear();
+    m_laidCells.clear(); // keeps its capacity: a new computation of the same body reuses it
+    m_partStarts.clear();
     m_columnCutpage.clear();
     m_cutpageCount = 0;
     page = 0;
@@ -296,7 +296,9 @@ bool clsContent::Merge(float pagewidth, float pageheight, float firstPageHeight,
     if (!readyForMerge())
         return false;
     cutColumns(pagewidth);
+    m_laidCells.reserve(m_cells.size());
     Paginator(*this, pageheight, firstPageHeight, lastPageHeight).run();
+    m_partStarts.push_back(m_laidCells.size());
     page = GetPages();
     cutpage = m_columnCutpage.back();
     return true;
@@ -306,7 +308,7 @@ bool clsContent::PrintIt(DrawTarget& obj, int page, int cutpage, float Left, flo
 {
     if (page < 1 || page > GetPages() || cutpage < 1 || cutpage > m_cutpageCount)
         return false;
-    const auto& cells = pagePart(page, cutpage);
+    const auto cells = pagePart(page, cutpage);
     if (!cells.empty()) {
         obj.setDrawWidth(lineWidthFor(sRate));
         const double right = double(Left) + double(GetWidth(cutpage));
@@ -318,7 +320,7 @@ bool clsContent::PrintIt(DrawTarget& obj, int page, int cutpage, float Left, flo
         if (size_t(cell.col) > m_formats.size() || !m_formats[size_t(cell.col - 1)])
             continue;
         const auto& format = m_formats[size_t(cell.col - 1)];
-        const auto source = GetText(cell.col, cell.rowFrom);
+        const clsCellNew* source = GetText(cell.col, cell.rowFrom);
         const float left = format->Left;
         format->stringX = source ? source->stringX : QString();
         format->Left = left + Left;

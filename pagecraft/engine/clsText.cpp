@@ -13,15 +13,15 @@ namespace {
 constexpr int MaxRows = 10;
 constexpr int GroupedMaxDecimals = 10;
 
-QString numericText(const clsText& item)
+QString numericText(const clsText& item, const QString& stored)
 {
-    QString s = item.stringX;
+    QString s = stored;
     if (item.usesperator)
-        s = numbers::formatText(item.stringX, 1, GroupedMaxDecimals, true);
+        s = numbers::formatText(stored, 1, GroupedMaxDecimals, true);
     if (item.decimalnumber < -1)
         return {};
     if (item.decimalnumber > 0) {
-        s = numbers::formatText(item.stringX, item.decimalnumber, item.decimalnumber, item.usesperator);
+        s = numbers::formatText(stored, item.decimalnumber, item.decimalnumber, item.usesperator);
     } else if (item.decimalnumber == 0) {
         const auto whole = numbers::toWholeNumber(s);
         if (!whole)
@@ -89,23 +89,24 @@ float clsText::GetHeightVer() const
     return LineHeightOf(fontsize) * float(characters);
 }
 
-int clsText::GetRows() const
+int clsText::GetRowsOf(const QString& stored) const
 {
-    const QString s = GetStr();
-    if (s.isEmpty() || fieldtype == tyNumeric || !autowrap)
+    // A number or an unwrapped text is one row whatever it prints; only wrapping text is measured.
+    if (fieldtype == tyNumeric || !autowrap)
         return 1;
+    // A wrapping text or date prints as stored.
     int breaks = 0;
-    measure::forEachBreak(s, fontsize, width, [&breaks](qsizetype) { ++breaks; });
+    measure::forEachBreak(stored, fontsize, width, [&breaks](qsizetype) { ++breaks; });
     return std::min(breaks + 1, MaxRows);
 }
 
-QString clsText::GetStr() const
+QString clsText::GetStrOf(const QString& stored) const
 {
     if (fieldtype == tyNumeric)
-        return numericText(*this);
+        return numericText(*this, stored);
     if (fieldtype == tyText && !autowrap && autotrim)
-        return trimmedToWidth(stringX, fontsize, width);
-    return stringX;
+        return trimmedToWidth(stored, fontsize, width);
+    return stored;
 }
 
 void clsText::Clone(clsText& target) const

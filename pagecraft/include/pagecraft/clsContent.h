@@ -2,10 +2,12 @@
 // The body of the report table: source cells, one format per column, merge columns, and the
 // pagination that files every laid-out cell under its page and cut page.
 #include "pagecraft/clsCellNew.h"
+#include "pagecraft/LargeBlockAllocator.h"
 #include "pagecraft/clsText.h"
 
 #include <QObject>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace pagecraft {
@@ -34,8 +36,10 @@ public:
     qint32 page = 0;
     qint32 cutpage = 0;
 
-    // The source cell at (col, row), 1-based; null outside the grid.
-    std::shared_ptr<clsCellNew> GetText(int col, int row) const;
+    // The source cell at (col, row), 1-based, held in the body's grid (changes to it show in the
+    // next Merge); null outside the grid. Valid until the grid is resized.
+    clsCellNew* GetText(int col, int row);
+    const clsCellNew* GetText(int col, int row) const;
     // The format of column col; null outside the grid or when none was set.
     std::shared_ptr<clsText> GetColText(int col) const;
     bool GetMergeCol(int col) const;
@@ -44,7 +48,10 @@ public:
     // Resizes grid, formats and merge flags. Refused for a size below 1 and, once cells are set,
     // for a change of the column count.
     bool SetColRows(int Cols, int rows);
-    bool SetCell(std::shared_ptr<clsCellNew> cell);
+    // Stores a copy of the cell at (colFrom, rowFrom); false outside the grid. A large body keeps
+    // its cells in one block, so the grid holds values, not references.
+    bool SetCell(clsCellNew cell);
+    bool SetCell(const std::shared_ptr<clsCellNew>& cell);
     bool SetColText(int col, std::shared_ptr<clsText> text);
     bool SetMergeCol(int col, bool IfMerge);
     // Pages of the last Merge; 0 before the first.
@@ -62,7 +69,7 @@ public:
     bool Merge(float pagewidth, float pageheight, float firstPageHeight, float lastPageHeight);
 
     // The laid-out cells of one page part, by column then row; empty when it does not exist.
-    const std::vector<LaidCell>& pagePart(int page, int cutpage) const;
+    std::span<const LaidCell> pagePart(int page, int cutpage) const;
     // Number of cut pages of the last Merge.
     int cutpageCount() const { return m_cutpageCount; }
     // The cut page of a column after Merge (its format's tag), 0 outside the grid.
@@ -82,13 +89,18 @@ private:
 
     int m_cols = 0;
     int m_rows = 0;
-    std::vector<std::shared_ptr<clsCellNew>> m_cells; // row-major
+    std::vector<clsCellNew, LargeBlockAllocator<clsCellNew>> m_cells; // row-major
+    bool m_holdsCells = false;
     std::vector<std::shared_ptr<clsText>> m_formats;
     std::vector<bool> m_mergeFlags;
     std::vector<int> m_columnCutpage;
     std::vector<float> m_pageHeights;
     int m_cutpageCount = 0;
-    std::vector<std::vector<LaidCell>> m_pageParts; // (page - 1) * cut pages + cutpage - 1
+    // Every laid-out cell, page by page and on each page column by column, so the cells of one
+    // page part are one run; m_partStarts holds where each part begins, (page - 1) * cut pages +
+    // cutpage - 1, with the end of the last one after it.
+    std::vector<LaidCell, LargeBlockAllocator<LaidCell>> m_laidCells;
+    std::vector<size_t> m_partStarts;
 };
 
 } // namespace pagecraft

@@ -50,9 +50,12 @@ public:
     // One line per character of stringX.
     float GetHeightVer() const;
     // Rows the text needs in the box width, 1 to 10.
-    int GetRows() const;
+    int GetRows() const { return GetRowsOf(stringX); }
     // The text as printed: number formats and trimming applied; "" when a conversion fails.
-    QString GetStr() const;
+    QString GetStr() const { return GetStrOf(stringX); }
+    // The same for another stored text in this item's format (stringX is not touched).
+    int GetRowsOf(const QString& stored) const;
+    QString GetStrOf(const QString& stored) const;
     // Copies every field but tag into target.
     void Clone(clsText& target) const;
     // Writes the fields as the keys of one section of a template file, or reads them back.

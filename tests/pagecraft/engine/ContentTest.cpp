@@ -14,7 +14,7 @@ QStringList pageRows(const clsContent& body)
 {
     QStringList pages;
     for (int p = 1; p <= body.GetPages(); ++p) {
-        const auto& cells = body.pagePart(p, 1);
+        const auto cells = body.pagePart(p, 1);
         if (cells.empty()) {
             pages << QString();
             continue;
@@ -87,7 +87,7 @@ TEST(Body, RowIsAsTallAsItsTallestCell)
 {
     auto body = fixtures::body({{"aaaaaaaaaaaaaaaaaaaaaaaaa", "b"}, {"c", "d"}}, 1000);
     ASSERT_TRUE(body->Merge(7000, 10000, 10000, 10000));
-    const auto& cells = body->pagePart(1, 1);
+    const auto cells = body->pagePart(1, 1);
     ASSERT_EQ(cells.size(), 4u);
     for (const auto& c : cells) {
         if (c.rowFrom == 1) {
@@ -102,7 +102,7 @@ TEST(Body, JoinsEqualCellsOfMergeColumnsWithinAPage)
 {
     auto body = fixtures::body({{"A", "A", "A", "B"}, {"1", "2", "3", "4"}}, 3000, 300, {1});
     ASSERT_TRUE(body->Merge(7000, 10000, 10000, 10000));
-    const auto& cells = body->pagePart(1, 1);
+    const auto cells = body->pagePart(1, 1);
     ASSERT_EQ(cells.size(), 6u);
     EXPECT_EQ(std::make_pair(cells[0].rowFrom, cells[0].rowTo), std::make_pair(1, 3));
     EXPECT_FLOAT_EQ(cells[0].height, 900);
@@ -111,11 +111,11 @@ TEST(Body, JoinsEqualCellsOfMergeColumnsWithinAPage)
     // A page break after row 2 ends the A cell there; page 2 starts a new one.
     auto split = fixtures::body({{"A", "A", "A", "B"}, {"1", "2", "3", "4"}}, 3000, 300, {1});
     ASSERT_TRUE(split->Merge(7000, 1000, 600, 1000));
-    const auto& first = split->pagePart(1, 1);
+    const auto first = split->pagePart(1, 1);
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(std::make_pair(first[0].rowFrom, first[0].rowTo), std::make_pair(1, 2));
     EXPECT_FLOAT_EQ(first[0].height, 600);
-    const auto& second = split->pagePart(2, 1);
+    const auto second = split->pagePart(2, 1);
     EXPECT_EQ(std::make_pair(second[0].rowFrom, second[0].rowTo), std::make_pair(3, 3));
     EXPECT_FLOAT_EQ(second[0].Top, 0);
 
