@@ -70,8 +70,13 @@ void PainterTarget::Print(const QString& text)
     QFont font = m_font;
     // Points to device units: 20 twips per point.
     font.setPixelSize(qMax(1, qRound(m_points * 20 * m_unitsPerTwip)));
-    m_painter.setFont(font);
-    m_painter.setPen(colorOf(m_color));
+    // The painter's state changes only where it differs: a printer writes every change into the
+    // document. The text takes the line pen's colour; the pen's width does not touch text.
+    if (!(m_painter.font() == font))
+        m_painter.setFont(font);
+    QPen pen = m_painter.pen();
+    pen.setColor(colorOf(m_color));
+    m_painter.setPen(pen);
     const QPointF topLeft = toDevice(m_x, m_y);
     m_painter.drawText(QRectF(topLeft, QSizeF(1e6, 1e6)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip
                                                               | Qt::TextSingleLine, text);

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <memory>
 
+class QWidget;
+
 namespace pagecraft {
 
 class PAGECRAFT_EXPORT Report : public QObject, public Object
@@ -74,6 +76,24 @@ public:
     // Draws one page part (page 1..pages, cut page 1..cutpages) on obj at scale sRate; false for a
     // page part that does not exist or a scale of 0 or below.
     bool PrintIt(DrawTarget& obj, int page, int cutpage, float sRate);
+
+    // Prints the page parts from (pageFrom, cutPageFrom) to (pageTo, cutPageTo) on the printer of
+    // that exact name (any other name: the default printer), on a paper of the report's page at scale
+    // sRate (0.1 to 5), or with bFit scaled to the printer's current paper, the scale then written
+    // back into sRate. PrintProgress follows each page. False for refused arguments or a failed job.
+    bool Export2Prn(int pageFrom, int cutPageFrom, int pageTo, int cutPageTo, const QString& prnName);
+    bool Export2Prn(int pageFrom, int cutPageFrom, int pageTo, int cutPageTo, const QString& prnName,
+                    float& sRate, bool bFit = false);
+    // Writes each page part of the range as the file preFix, page, "_", cut page and ".jpg" (".bmp"
+    // with isBmp) in folder filepath, drawn at scale sRate (0.1 to 5) in the resolution of the
+    // picture box pic. A prefix must be a plain part of a file name. A failed write shows a message.
+    bool Export2Jpg(const QString& filepath, QWidget* pic, int pageFrom, int cutPageFrom, int pageTo,
+                    int cutPageTo, float sRate, bool isBmp = false, const QString& preFix = QString());
+
+    // The layout (page, margins, texts, header and column formats) as a template file; reading one
+    // applies it and recomputes the pages.
+    bool SaveTemplate(const QString& FileName);
+    bool ReadTemplate(const QString& FileName);
 
     QString TemplateFile() const { return m_templateFile; }
     void setTemplateFile(const QString& value) { m_templateFile = value; }

@@ -58,6 +58,9 @@ public:
     QString GetStrOf(const QString& stored) const;
     // Copies every field but tag into target.
     void Clone(clsText& target) const;
+    // Writes the fields as the keys of one section of a template file, or reads them back.
+    bool Save(const QString& FileName, const QString& section) const;
+    bool Read(const QString& FileName, const QString& section);
 
     // Draws the item in its box; sRate multiplies every coordinate, length and font size.
     void PrintIt(DrawTarget& obj, float sRate);
