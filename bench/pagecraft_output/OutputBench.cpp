@@ -1,0 +1,250 @@
+// 200 page parts of a 10,000-row report printed to a PDF file and exported as JPEG files, beside the
+// same texts and lines drawn straight with QPainter (the floor). The print job goes through the
+// printer seam to a QPrinter writing a PDF file, the format the spooler receives; the spooler itself
+// is left out.
+#include "pagecraft/PainterTarget.h"
+#include "pagecraft/RecordingTarget.h"
+#include "pagecraft/Report.h"
+#include "platform/printer/PrinterService.h"
+#include "platform/widgets/FlexGrid.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Rows = 10000;
+constexpr int Columns = 8;
+constexpr int PagesPrinted = 100; // x 2 cut pages = 200 page parts
+
+QTemporaryDir& outputDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString pdfPath(const QString& name) { return outputDir().filePath(name + QStringLiteral(".pdf")); }
+
+void openPdf(QPrinter& printer, const QString& path, const QPageLayout& layout)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setFullPage(true);
+    printer.setPageLayout(layout);
+}
+
+QPageLayout a4Layout()
+{
+    return QPageLayout(printer::pageSizeFromTwips({11906, 16838}), QPageLayout::Portrait, QMarginsF());
+}
+
+// Print jobs that write PDF files.
+class PdfFilePrinters final : public printer::PrinterService
+{
+public:
+    QStringList printerNames() const override { return {QStringLiteral("PDF file")}; }
+    QString defaultPrinterName() const override { return QStringLiteral("PDF file"); }
+    std::optional<QSizeF> paperTwips(const QString&, QPageLayout::Orientation) const override
+    {
+        return QSizeF(11906, 16838);
+    }
+    std::unique_ptr<printer::PrintJob> startJob(const printer::JobSetup& setup) override
+    {
+        return std::make_unique<Job>(setup);
+    }
+
+private:
+    class Job final : public printer::PrintJob
+    {
+    public:
+        explicit Job(const printer::JobSetup& setup) : m_printer(QPrinter::HighResolution)
+        {
+            openPdf(m_printer, pdfPath(QStringLiteral("report")),
+                    QPageLayout(*setup.paper, setup.orientation, QMarginsF()));
+            m_painter.begin(&m_printer);
+        }
+        QPainter& painter() override { return m_painter; }
+        double unitsPerTwip() const override { return m_printer.resolution() / 1440.0; }
+        bool newPage() override { return m_printer.newPage(); }
+        bool finish() override { return m_painter.end(); }
+        void abort() override { m_painter.end(); }
+
+    private:
+        QPrinter m_printer;
+        QPainter m_painter;
+    };
+};
+
+struct Fixture
+{
+    Fixture()
+    {
+        grid.setCols(Columns);
+        grid.setRows(Rows + 1);
+        grid.setFixedRows(1);
+        for (int c = 0; c < Columns; ++c) {
+            grid.setColWidth(c, 2200);
+            grid.setTextMatrix(0, c, QStringLiteral("列%1").arg(c + 1));
+            for (int r = 1; r <= Rows; ++r)
+                grid.setTextMatrix(r, c, c == 3 ? QStringLiteral("第%1行的说明文字").arg(r)
+                                                : QString::number(r * 37 + c * 1.25, 'f', 2));
+        }
+        report.AttachFlexGrid(&grid);
+        report.SetPrinter(11906, 16838, pagecraft::Portrait);
+        auto title = std::make_shared<pagecraft::clsText>();
+        title->stringX = QStringLiteral("Page &P of &S, part &C of &A");
+        report.Title()->AddText(QStringLiteral("t"), title);
+        report.CalPage();
+        // The floor draws exactly what the report draws: record every part once.
+        for (int page = 1; page <= PagesPrinted; ++page) {
+            for (int cutpage = 1; cutpage <= report.cutpages(); ++cutpage) {
+                parts.emplace_back();
+                report.PrintIt(parts.back(), page, cutpage, 1.0f);
+            }
+        }
+    }
+
+    FlexGrid grid;
+    pagecraft::Report report;
+    std::vector<pagecraft::RecordingTarget> parts;
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// The floor: the recorded texts and lines of one part drawn with plain QPainter calls.
+void drawStraight(QPainter& painter, const pagecraft::RecordingTarget& part, double unitsPerTwip)
+{
+    QPen pen(Qt::black);
+    pen.setWidthF(15 * unitsPerTwip);
+    painter.setPen(pen);
+    for (const auto& line : part.lines())
+        painter.drawLine(QPointF(line.x1, line.y1) * unitsPerTwip, QPointF(line.x2, line.y2) * unitsPerTwip);
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    for (const auto& text : part.texts()) {
+        font.setPixelSize(qMax(1, qRound(text.fontSize * 20 * unitsPerTwip)));
+        painter.setFont(font);
+        painter.drawText(QPointF(text.x, text.y) * unitsPerTwip + QPointF(0, painter.fontMetrics().ascent()), text.text);
+    }
+}
+
+void BM_PrintToPdf_Report(benchmark::State& state)
+{
+    auto& f = fixture();
+    PdfFilePrinters printers;
+    printer::PrinterService::install(&printers);
+    for (auto _ : state) {
+        if (!f.report.Export2Prn(1, 1, PagesPrinted, f.report.cutpages(), QStringLiteral("PDF file")))
+            state.SkipWithError("printing failed");
+    }
+    printer::PrinterService::install(nullptr);
+    state.counters["parts"] = double(f.parts.size());
+}
+
+void BM_PrintToPdf_Floor(benchmark::State& state)
+{
+    auto& f = fixture();
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        openPdf(printer, pdfPath(QStringLiteral("floor")), a4Layout());
+        QPainter painter(&printer);
+        const double unitsPerTwip = printer.resolution() / 1440.0;
+        for (size_t i = 0; i < f.parts.size(); ++i) {
+            if (i > 0)
+                printer.newPage();
+            drawStraight(painter, f.parts[i], unitsPerTwip);
+        }
+    }
+    state.counters["parts"] = double(f.parts.size());
+}
+
+void BM_ExportJpeg_Report(benchmark::State& state)
+{
+    auto& f = fixture();
+    QWidget pictureBox;
+    const QString folder = outputDir().filePath(QStringLiteral("report-jpeg"));
+    QDir().mkpath(folder);
+    for (auto _ : state) {
+        if (!f.report.Export2Jpg(folder, &pictureBox, 1, 1, PagesPrinted, f.report.cutpages(), 1.0f))
+            state.SkipWithError("export failed");
+    }
+    state.counters["parts"] = double(f.parts.size());
+}
+
+// The floor for JPEG files, written straight (plainFile) or, as the library writes every file,
+// through QSaveFile, which replaces the file only once it is complete.
+void exportJpegFloor(benchmark::State& state, bool atomic)
+{
+    auto& f = fixture();
+    const QString folder = outputDir().filePath(atomic ? QStringLiteral("floor-atomic") : QStringLiteral("floor-jpeg"));
+    QDir().mkpath(folder);
+    const double unitsPerTwip = 96 / 1440.0;
+    const QSize size(qRound(11906 * unitsPerTwip), qRound(16838 * unitsPerTwip));
+    for (auto _ : state) {
+        for (size_t i = 0; i < f.parts.size(); ++i) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                drawStraight(painter, f.parts[i], unitsPerTwip);
+            }
+            QSaveFile file(QStringLiteral("%1/%2.jpg").arg(folder).arg(i));
+            if (atomic)
+                file.open(QIODevice::WriteOnly);
+            QImageWriter writer(atomic ? &file : nullptr, "jpeg");
+            if (!atomic)
+                writer.setFileName(file.fileName());
+            writer.setQuality(100);
+            writer.write(image);
+            if (atomic)
+                file.commit();
+        }
+    }
+    state.counters["parts"] = double(f.parts.size());
+}
+
+void BM_ExportJpeg_Floor(benchmark::State& state) { exportJpegFloor(state, false); }
+void BM_ExportJpeg_FloorAtomic(benchmark::State& state) { exportJpegFloor(state, true); }
+
+void BM_ModelOnly(benchmark::State& state)
+{
+    auto& f = fixture();
+    for (auto _ : state) {
+        for (int page = 1; page <= PagesPrinted; ++page)
+            for (int cutpage = 1; cutpage <= f.report.cutpages(); ++cutpage) {
+                pagecraft::RecordingTarget t;
+                f.report.PrintIt(t, page, cutpage, 1.0f);
+            }
+    }
+}
+BENCHMARK(BM_ModelOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PrintToPdf_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PrintToPdf_Report)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportJpeg_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportJpeg_FloorAtomic)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportJpeg_Report)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    pagecraft::PainterTarget::installFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

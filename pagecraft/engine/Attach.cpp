@@ -1,0 +1,275 @@
+#include "Attach.h"
+
+#include "HostObject.h"
+#include "pagecraft/Report.h"
+
+#include <QColor>
+#include <QFont>
+#include <vector>
+
+namespace pagecraft {
+
+namespace {
+
+// Columns at most this wide (twips) are hidden and left out of the report.
+constexpr int HiddenWidth = 200;
+
+// The flex grid's defaults written back into the host before copying.
+constexpr int DefaultColWidth = 1005;
+constexpr int AlignmentGeneral = 9;
+constexpr int DefaultColAlignment = 1;
+constexpr int DefaultHeaderAlignment = 3;
+
+// A colour read from the host: a QColor, or a number in 0x00BBGGRR form.
+std::optional<qint32> getColor(const HostObject& host, const char* name)
+{
+    const auto v = host.get(name);
+    if (!v)
+        return std::nullopt;
+    if (v->metaType().id() == QMetaType::QColor) {
+        const QColor c = v->value<QColor>();
+        return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
+    }
+    bool ok = false;
+    const qint32 value = v->toInt(&ok);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
+}
+
+typeAlign flexAlignment(int value)
+{
+    switch (value / 3) {
+    case 0:
+        return tyLeft;
+    case 1:
+        return tymiddle;
+    default:
+        return tyRight;
+    }
+}
+
+std::shared_ptr<clsCell> headerCell(int col, int row, const QString& text, float width, float height,
+                                    qint32 color)
+{
+    auto cell = std::make_shared<clsCell>();
+    cell->colFrom = cell->colTo = col;
+    cell->rowFrom = cell->rowTo = row;
+    clsText& t = *cell->text;
+    t.drawBorder = true;
+    t.stringX = text;
+    t.Align = tymiddle;
+    t.width = width;
+    t.height = height;
+    t.rowheight = height;
+    t.ForeColor = color;
+    return cell;
+}
+
+std::shared_ptr<clsText> columnFormat(float width, float rowheight, typeAlign align, qint32 color)
+{
+    auto format = std::make_shared<clsText>();
+    format->rowheight = rowheight;
+    format->width = width;
+    format->drawBorder = true;
+    format->Align = align;
+    format->ForeColor = color;
+    return format;
+}
+
+clsCellNew bodyCell(int col, int row, QString text, float height)
+{
+    clsCellNew cell;
+    cell.colFrom = cell.colTo = col;
+    cell.rowFrom = cell.rowTo = row;
+    cell.stringX = std::move(text);
+    cell.height = height;
+    return cell;
+}
+
+// Writes the grid's defaults back and returns its visible columns (0-based), or nothing.
+std::optional<std::vector<int>> visibleFlexColumns(const HostObject& grid)
+{
+    const auto cols = grid.getInt("Cols");
+    if (!cols)
+        return std::nullopt;
+    std::vector<int> visible;
+    for (int i = 0; i < *cols; ++i) {
+        const auto width = grid.getInt("colWidth", {i});
+        const auto alignment = grid.getInt("ColAlignment", {i});
+        const auto headerAlignment = grid.getInt("ColAlignmentHeader", {0, i});
+        if (!width || !alignment || !headerAlignment)
+            return std::nullopt;
+        if (*width == -1 && !grid.set("colWidth", {i}, DefaultColWidth))
+            return std::nullopt;
+        if (*alignment == AlignmentGeneral && !grid.set("ColAlignment", {i}, DefaultColAlignment))
+            return std::nullopt;
+        if (*headerAlignment == AlignmentGeneral && !grid.set("ColAlignmentHeader", {0, i}, DefaultHeaderAlignment))
+            return std::nullopt;
+        const auto written = grid.getInt("colWidth", {i});
+        if (!written)
+            return std::nullopt;
+        if (*written > HiddenWidth)
+            visible.push_back(i);
+    }
+    return visible;
+}
+
+// Header cells and the column format of one visible column (grid column i, report column c).
+bool copyFlexColumnFormat(const HostObject& grid, Report& report, int i, int c, int fixedRows,
+                          const std::vector<float>& rowHeights)
+{
+    const auto width = grid.getInt("colWidth", {i});
+    const auto alignment = grid.getInt("ColAlignment", {i});
+    if (!width || !alignment || !grid.set("col", {}, i))
+        return false;
+    for (int j = 1; j <= fixedRows; ++j) {
+        if (!grid.set("row", {}, j - 1))
+            return false;
+        const auto text = grid.getString("TextMatrix", {j - 1, i});
+        const auto color = getColor(grid, "CellForeColor");
+        if (!text || !color)
+            return false;
+        report.ColHeader()->SetCell(headerCell(c, j, *text, float(*width), rowHeights[size_t(j - 1)], *color));
+    }
+    if (!grid.set("row", {}, fixedRows))
+        return false;
+    const auto color = getColor(grid, "CellForeColor");
+    if (!color)
+        return false;
+    report.Content()->SetColText(
+        c, columnFormat(float(*width), rowHeights[size_t(fixedRows)], flexAlignment(*alignment), *color));
+    const auto merge = grid.getBool("mergeCol", {i});
+    if (!merge)
+        return false;
+    if (*merge)
+        report.Content()->SetMergeCol(c, true);
+    return true;
+}
+
+// The data rows, copied row by row so that the texts of one row lie together in memory, as the
+// pagination reads them.
+bool copyFlexRows(const HostObject& grid, Report& report, const std::vector<int>& visible, int fixedRows,
+                  const std::vector<float>& rowHeights)
+{
+    clsContent& body = *report.Content();
+    const int dataRows = int(rowHeights.size()) - fixedRows;
+    for (int k = 1; k <= dataRows; ++k) {
+        const int gridRow = fixedRows + k - 1;
+        for (size_t c = 0; c < visible.size(); ++c) {
+            auto text = grid.getString("TextMatrix", {gridRow, visible[c]});
+            if (!text)
+                return false;
+            body.SetCell(bodyCell(int(c) + 1, k, std::move(*text), rowHeights[size_t(gridRow)]));
+        }
+    }
+    return true;
+}
+
+// The list view's alignment codes: 0 left, 1 right, 2 centre; others keep the previous column's.
+typeAlign listAlignment(int value, typeAlign previous)
+{
+    switch (value) {
+    case 0:
+        return tyLeft;
+    case 1:
+        return tyRight;
+    case 2:
+        return tymiddle;
+    default:
+        return previous;
+    }
+}
+
+std::optional<double> listFontSize(const HostObject& listview)
+{
+    const auto font = listview.get("Font");
+    if (!font)
+        return std::nullopt;
+    if (font->metaType().id() == QMetaType::QFont)
+        return font->value<QFont>().pointSizeF();
+    return HostObject(font->value<QObject*>()).getDouble("Size");
+}
+
+} // namespace
+
+bool AttachFlexGridData(Report& report, QObject* control)
+{
+    const HostObject grid(control);
+    const auto visible = visibleFlexColumns(grid);
+    const auto fixedRows = grid.getInt("FixedRows");
+    const auto rows = grid.getInt("rows");
+    if (!visible || !fixedRows || !rows)
+        return false;
+    if (visible->empty() || *fixedRows < 1 || *rows - *fixedRows < 1)
+        return false;
+    std::vector<float> rowHeights(size_t(*rows), 0.0f);
+    for (int r = 0; r < *rows; ++r) {
+        const auto h = grid.getDouble("rowheight", {r});
+        if (!h)
+            return false;
+        rowHeights[size_t(r)] = float(*h);
+    }
+    const int count = int(visible->size());
+    report.ColHeader()->SetColRows(count, *fixedRows);
+    report.Content()->SetColRows(count, *rows - *fixedRows);
+    for (int c = 1; c <= count; ++c) {
+        if (!copyFlexColumnFormat(grid, report, (*visible)[size_t(c - 1)], c, *fixedRows, rowHeights))
+            return false;
+    }
+    return copyFlexRows(grid, report, *visible, *fixedRows, rowHeights);
+}
+
+bool AttachListViewData(Report& report, QObject* control)
+{
+    const HostObject listview(control);
+    const HostObject headers = listview.getObject("ColumnHeaders");
+    const HostObject items = listview.getObject("ListItems");
+    const auto headerCount = headers.getInt("Count");
+    const auto itemCount = items.getInt("Count");
+    const auto fontSize = listFontSize(listview);
+    if (!headerCount || !itemCount || !fontSize)
+        return false;
+    std::vector<int> visible;
+    for (int j = 1; j <= *headerCount; ++j) {
+        const auto width = headers.getObject("Item", {j}).getInt("width");
+        if (!width)
+            return false;
+        if (*width > HiddenWidth)
+            visible.push_back(j);
+    }
+    if (visible.empty() || *itemCount < 1)
+        return false;
+    const int count = int(visible.size());
+    report.ColHeader()->SetColRows(count, 1);
+    report.Content()->SetColRows(count, *itemCount);
+    const float h = float(*fontSize * 20 + 113.3856);
+    const auto itemColor = getColor(items.getObject("Item", {1}), "ForeColor");
+    if (!itemColor)
+        return false;
+    typeAlign align = tyLeft;
+    for (int c = 1; c <= count; ++c) {
+        const int j = visible[size_t(c - 1)];
+        const HostObject header = headers.getObject("Item", {j});
+        const auto width = header.getInt("width");
+        const auto alignment = header.getInt("Alignment");
+        const auto text = header.getString("text");
+        if (!width || !alignment || !text)
+            return false;
+        align = listAlignment(*alignment, align);
+        report.ColHeader()->SetCell(headerCell(c, 1, *text, float(*width), h, 0));
+        report.Content()->SetColText(c, columnFormat(float(*width), h, align, *itemColor));
+    }
+    // The items, one at a time with all their columns, so the texts of a row lie together.
+    for (int k = 1; k <= *itemCount; ++k) {
+        const HostObject item = items.getObject("Item", {k});
+        for (int c = 1; c <= count; ++c) {
+            const int j = visible[size_t(c - 1)];
+            auto value = j == 1 ? item.getString("text") : item.getString("SubItems", {j - 1});
+            if (!value)
+                return false;
+            report.Content()->SetCell(bodyCell(c, k, std::move(*value), h));
+        }
+    }
+    return true;
+}
+
+} // namespace pagecraft

@@ -1,0 +1,130 @@
+// Attaching the platform's own host controls: a FlexGrid and a QTreeWidget behind its list-view
+// adapter, exactly as a host program hands them over.
+#include "pagecraft/PaperDefaults.h"
+#include "pagecraft/Report.h"
+#include "platform/widgets/FlexGrid.h"
+#include "platform/widgets/ListViewAdapter.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace pagecraft;
+
+namespace {
+
+// A grid of `cols` columns, one header row and `dataRows` rows of "rRcC".
+std::unique_ptr<FlexGrid> flexGrid(int cols, int fixedRows, int dataRows)
+{
+    auto grid = std::make_unique<FlexGrid>();
+    grid->setCols(cols);
+    grid->setRows(fixedRows + dataRows);
+    grid->setFixedRows(fixedRows);
+    for (int r = 0; r < fixedRows + dataRows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            grid->setTextMatrix(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+    return grid;
+}
+
+} // namespace
+
+TEST(AttachHostFlexGrid, HiddenNarrowAndDefaultWidths)
+{
+    auto grid = flexGrid(5, 1, 3);
+    const int widths[] = {1500, 0, 1500, 150, FlexGrid::kDefaultSize};
+    for (int c = 0; c < 5; ++c)
+        ASSERT_TRUE(grid->setColWidth(c, widths[c]));
+    Report report;
+    ASSERT_TRUE(report.AttachFlexGrid(grid.get()));
+    EXPECT_EQ(grid->colWidth(4), 1005);
+    ASSERT_EQ(report.Content()->Cols(), 3);
+    EXPECT_EQ(report.ColHeader()->GetText(3, 1)->stringX, QStringLiteral("r0c4"));
+    EXPECT_EQ(report.Content()->GetText(2, 3)->stringX, QStringLiteral("r3c2"));
+    EXPECT_EQ(grid->col(), 4);
+    EXPECT_EQ(grid->row(), 1);
+}
+
+TEST(AttachHostFlexGrid, AlignmentsWrittenBackAndMapped)
+{
+    auto grid = flexGrid(3, 2, 2);
+    ASSERT_TRUE(grid->setColAlignment(1, 4));
+    ASSERT_TRUE(grid->setColAlignment(2, 7));
+    ASSERT_TRUE(grid->setMergeCol(2, true));
+    Report report;
+    ASSERT_TRUE(report.AttachFlexGrid(grid.get()));
+    EXPECT_EQ(grid->ColAlignment(0), 1);
+    EXPECT_EQ(grid->ColAlignmentHeader(0, 0), 3);
+    EXPECT_EQ(report.Content()->GetColText(1)->Align, tyLeft);
+    EXPECT_EQ(report.Content()->GetColText(2)->Align, tymiddle);
+    EXPECT_EQ(report.Content()->GetColText(3)->Align, tyRight);
+    EXPECT_EQ(report.ColHeader()->rows(), 2);
+    EXPECT_EQ(report.ColHeader()->GetText(3, 2)->Align, tymiddle);
+    EXPECT_TRUE(report.Content()->GetMergeCol(3));
+    EXPECT_FALSE(report.Content()->GetMergeCol(1));
+}
+
+TEST(AttachHostFlexGrid, RowHeightsAndColoursInTwips)
+{
+    auto grid = flexGrid(2, 1, 2);
+    ASSERT_TRUE(grid->setRowheight(0, 450));
+    ASSERT_TRUE(grid->setRowheight(1, 600));
+    grid->setRow(1);
+    grid->setCol(1);
+    grid->setCellForeColor(0x0000FF);
+    Report report;
+    ASSERT_TRUE(report.AttachFlexGrid(grid.get()));
+    EXPECT_FLOAT_EQ(report.ColHeader()->GetText(1, 1)->rowheight, 450);
+    EXPECT_FLOAT_EQ(report.Content()->GetColText(1)->rowheight, 600);
+    EXPECT_EQ(report.Content()->GetColText(2)->ForeColor, 0x0000FF);
+    EXPECT_EQ(report.Content()->GetColText(1)->ForeColor, 0);
+}
+
+TEST(AttachHostFlexGrid, RefusesAGridWithoutDataRows)
+{
+    auto grid = flexGrid(2, 1, 0);
+    Report report;
+    EXPECT_FALSE(report.AttachFlexGrid(grid.get()));
+    EXPECT_FALSE(report.HasData());
+}
+
+TEST(AttachHostListView, TreeColumnsAndItems)
+{
+    QTreeWidget tree;
+    tree.setColumnCount(4);
+    tree.setHeaderLabels({"名称", "隐藏", "金额", "备注"});
+    tree.header()->setSectionHidden(1, true);
+    tree.setColumnWidth(0, 100);
+    tree.setColumnWidth(2, 80);
+    tree.setColumnWidth(3, 80);
+    tree.headerItem()->setTextAlignment(2, Qt::AlignRight);
+    tree.headerItem()->setTextAlignment(3, Qt::AlignHCenter);
+    QFont font = tree.font();
+    font.setPointSizeF(9);
+    tree.setFont(font);
+    for (int i = 1; i <= 3; ++i)
+        new QTreeWidgetItem(&tree, {QStringLiteral("n%1").arg(i), "h", QStringLiteral("%1.00").arg(i), "note"});
+    auto* adapter = new ListViewAdapter(&tree);
+
+    Report report;
+    ASSERT_TRUE(report.AttachListView(adapter));
+    ASSERT_EQ(report.Content()->Cols(), 3);
+    EXPECT_EQ(report.Content()->rows(), 3);
+    EXPECT_EQ(report.ColHeader()->GetText(2, 1)->stringX, QStringLiteral("金额"));
+    EXPECT_FLOAT_EQ(report.ColHeader()->GetText(1, 1)->width, 1500); // 100 pixels
+    EXPECT_EQ(report.Content()->GetText(2, 3)->stringX, QStringLiteral("3.00")); // SubItems(2)
+    EXPECT_EQ(report.Content()->GetColText(2)->Align, tyRight);
+    EXPECT_EQ(report.Content()->GetColText(3)->Align, tymiddle);
+    EXPECT_FLOAT_EQ(report.Content()->GetColText(1)->rowheight, 293.3856f);
+    ASSERT_TRUE(report.CalPage());
+    EXPECT_EQ(report.pages(), 1);
+}
+
+TEST(AttachHostListView, RefusesAListWithoutItems)
+{
+    QTreeWidget tree;
+    tree.setHeaderLabels({"a", "b"});
+    auto* adapter = new ListViewAdapter(&tree);
+    Report report;
+    EXPECT_FALSE(report.AttachListView(adapter));
+}

@@ -1,0 +1,84 @@
+// The platform printers through the real spooler: a job names its printer exactly, sets its own
+// paper and orientation, and arrives as the pages it drew.
+#include "platform/printer/PrinterService.h"
+#include "tests/support/CupsPdf.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class SpoolerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto found = cupsPdfPrinter();
+        if (!found)
+            GTEST_SKIP() << "no virtual PDF printer (run ./test.sh)";
+        pdf = *found;
+    }
+
+    // Prints one line of text per sheet and returns the PDF that arrived.
+    QString printSheets(const printer::JobSetup& setup, const QStringList& sheets)
+    {
+        auto job = printer::PrinterService::instance().startJob(setup);
+        if (!job)
+            return {};
+        QFont font("DejaVu Sans");
+        font.setPointSizeF(12);
+        for (qsizetype i = 0; i < sheets.size(); ++i) {
+            if (i > 0 && !job->newPage())
+                return {};
+            job->painter().setFont(font);
+            job->painter().drawText(QPointF(1440 * job->unitsPerTwip(), 1440 * job->unitsPerTwip()),
+                                    sheets[i]);
+        }
+        if (!job->finish())
+            return {};
+        return waitForPrintedPdf(pdf, setup.documentName);
+    }
+
+    CupsPdfPrinter pdf;
+};
+
+TEST_F(SpoolerTest, theVirtualPrinterIsInstalledUnderItsExactName)
+{
+    auto& printers = printer::PrinterService::instance();
+    EXPECT_TRUE(printers.printerNames().contains(pdf.name));
+    EXPECT_FALSE(printers.printerNames().contains(pdf.name.toLower()));
+    EXPECT_EQ(printers.startJob({pdf.name.toLower(), "never", std::nullopt, QPageLayout::Portrait}),
+              nullptr);
+}
+
+TEST_F(SpoolerTest, aJobOnItsOwnPaperArrivesWithThatPaperAndItsText)
+{
+    // 120 x 180 mm in twips.
+    const QSizeF paper(120 * 1440 / 25.4, 180 * 1440 / 25.4);
+    const QString path = printSheets(
+        {pdf.name, "printer-custom-paper", printer::pageSizeFromTwips(paper), QPageLayout::Portrait},
+        {"FIRST SHEET", "SECOND SHEET"});
+    ASSERT_FALSE(path.isEmpty());
+    const auto sizes = pdfPageSizes(path);
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_NEAR(sizes[0].width(), 120 / 25.4 * 72, 1.5);
+    EXPECT_NEAR(sizes[0].height(), 180 / 25.4 * 72, 1.5);
+    EXPECT_TRUE(pdfPageText(path, 1).contains("FIRST SHEET"));
+    EXPECT_TRUE(pdfPageText(path, 2).contains("SECOND SHEET"));
+}
+
+TEST_F(SpoolerTest, theCurrentPaperInLandscapeSwapsItsSides)
+{
+    auto& printers = printer::PrinterService::instance();
+    const auto portrait = printers.paperTwips(pdf.name, QPageLayout::Portrait);
+    const auto landscape = printers.paperTwips(pdf.name, QPageLayout::Landscape);
+    ASSERT_TRUE(portrait && landscape);
+    EXPECT_LT(portrait->width(), portrait->height());
+    EXPECT_EQ(landscape->width(), portrait->height());
+    EXPECT_EQ(landscape->height(), portrait->width());
+    EXPECT_FALSE(printers.paperTwips("no such printer", QPageLayout::Portrait));
+}
+
+} // namespace
