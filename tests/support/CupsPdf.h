@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace testing_support {
@@ -77,5 +78,20 @@ inline QString pdfPageText(const QString& path, int page)
 {
     return runTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), path, "-"});
 }
+
+// A test that prints on the virtual PDF printer; it skips when there is none.
+class CupsPdfTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto found = cupsPdfPrinter();
+        if (!found)
+            GTEST_SKIP() << "no virtual PDF printer (run ./test.sh)";
+        pdf = *found;
+    }
+
+    CupsPdfPrinter pdf;
+};
 
 } // namespace testing_support

@@ -12,17 +12,9 @@ using namespace testing_support;
 
 namespace {
 
-class SpoolerPrint : public ::testing::Test
+class SpoolerPrint : public CupsPdfTest
 {
 protected:
-    void SetUp() override
-    {
-        const auto found = cupsPdfPrinter();
-        if (!found)
-            GTEST_SKIP() << "no virtual PDF printer (run ./test.sh)";
-        pdf = *found;
-    }
-
     // The job takes the program's name as its title; cups-pdf names the file after it.
     QString printAs(const QString& title, const std::function<bool()>& print)
     {
@@ -39,8 +31,6 @@ protected:
         report.Title()->AddText(QStringLiteral("t"), title);
         report.CalPage();
     }
-
-    CupsPdfPrinter pdf;
 };
 
 TEST_F(SpoolerPrint, everyPartArrivesAsOneSheetOfTheReportPageInOrder)

@@ -10,17 +10,9 @@ using namespace testing_support;
 
 namespace {
 
-class SpoolerTest : public ::testing::Test
+class SpoolerTest : public CupsPdfTest
 {
 protected:
-    void SetUp() override
-    {
-        const auto found = cupsPdfPrinter();
-        if (!found)
-            GTEST_SKIP() << "no virtual PDF printer (run ./test.sh)";
-        pdf = *found;
-    }
-
     // Prints one line of text per sheet and returns the PDF that arrived.
     QString printSheets(const printer::JobSetup& setup, const QStringList& sheets)
     {
@@ -40,8 +32,6 @@ protected:
             return {};
         return waitForPrintedPdf(pdf, setup.documentName);
     }
-
-    CupsPdfPrinter pdf;
 };
 
 TEST_F(SpoolerTest, theVirtualPrinterIsInstalledUnderItsExactName)
