@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,23 @@ TEST_F(SetupTest, TheFileIsEncryptedAndOpensOnlyWithItsPassword)
         EXPECT_TRUE(c >= u'A' && c <= u'Z') << password.toStdString();
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("Invoice.key"), QStringLiteral("Invoice.mdb")}));
     EXPECT_THROW(connection.open(databasePath(), "AAAAAA"), database::Error);
+}
+
+TEST_F(SetupTest, ThePlainSqliteShellCannotReadTheFile)
+{
+    install(QString());
+    connection.close();
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    ASSERT_FALSE(shell.isEmpty()) << "the sqlite3 shell is missing (deps/debian-packages.txt)";
+    QProcess process;
+    process.start(shell, {QStringLiteral("-batch"), databasePath(),
+                          QStringLiteral("SELECT name FROM sqlite_master;")});
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_NE(process.exitCode(), 0) << out.toStdString();
+    EXPECT_FALSE(out.contains("User")) << out.toStdString();
+    EXPECT_TRUE(process.readAllStandardError().contains("not a database"));
 }
 
 TEST_F(SetupTest, HasEveryTableWithOnlyTheAdministratorHoldingAllRights)
