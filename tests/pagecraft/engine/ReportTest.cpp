@@ -324,3 +324,28 @@ TEST_F(LaidOutReport, StripHeightIsThePrintableHeightLessTheRunningTop)
         EXPECT_NEAR(target.find(QStringLiteral("左"))->y, c.top, 1e-2);
     }
 }
+
+TEST(ReportObject, ModelObjectsCanBeReplacedAndTheNewBodysProgressIsPassedOn)
+{
+    Report report;
+    const auto old = report.Content();
+    const auto body = fixtures::body({fixtures::numbered(3)});
+    EXPECT_FALSE(report.setContent(nullptr));
+    EXPECT_EQ(report.Content(), old);
+    ASSERT_TRUE(report.setContent(body));
+    EXPECT_EQ(report.Content(), body);
+    const auto title = std::make_shared<clsCollection>();
+    EXPECT_FALSE(report.setTitle(nullptr));
+    ASSERT_TRUE(report.setTitle(title));
+    EXPECT_EQ(report.Title(), title);
+
+    QSignalSpy progress(&report, &Report::InitProgress);
+    ASSERT_TRUE(body->Merge(7000, 10000, 10000, 10000));
+    ASSERT_EQ(progress.size(), 3);
+    EXPECT_EQ(progress[0][0].toInt(), 33);
+
+    // A body that was replaced no longer reports through the report.
+    ASSERT_TRUE(report.setContent(fixtures::body({fixtures::numbered(2)})));
+    ASSERT_TRUE(body->Merge(7000, 10000, 10000, 10000));
+    EXPECT_EQ(progress.size(), 3);
+}
