@@ -27,6 +27,22 @@ float alignedLeft(typeAlign align, float bandLeft, float bandWidth, float itemWi
     return bandLeft;
 }
 
+// The system's time format for a time of day: its long format without the time-zone field, as
+// the platform's own time text has none.
+QString timeOfDayFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            kept += c;
+    }
+    return kept.simplified();
+}
+
 void drawPart(clsText& item, DrawTarget& obj, const QString& part, float left, float sRate)
 {
     item.stringX = part;
@@ -197,7 +213,7 @@ QString ExpandTextMacros(const QString& text, int pages, int cutpages, int page,
     const QDateTime now = services::Clock::now();
     const std::pair<QChar, QString> macros[] = {
         {QLatin1Char('D'), locale.toString(now.date(), QLocale::ShortFormat)},
-        {QLatin1Char('T'), locale.toString(now.time(), QLocale::LongFormat)},
+        {QLatin1Char('T'), locale.toString(now.time(), timeOfDayFormat(locale))},
         {QLatin1Char('P'), QString::number(page)},
         {QLatin1Char('C'), QString::number(cutpage)},
         {QLatin1Char('S'), QString::number(pages)},

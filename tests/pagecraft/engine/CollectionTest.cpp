@@ -38,6 +38,17 @@ TEST(TextCollection, ExpandsPageMacros)
     services::Clock::fix(QDateTime());
 }
 
+TEST(TextCollection, TimeMacroIsTheTimeOfDayWithoutAZone)
+{
+    const QDateTime now(QDate(2024, 3, 5), QTime(14, 30, 15));
+    services::Clock::fix(now);
+    const QString time = ExpandTextMacros(QStringLiteral("&T"), 1, 1, 1, 1);
+    services::Clock::fix(QDateTime());
+    EXPECT_TRUE(time.contains(QStringLiteral("30:15"))) << time.toStdString();
+    EXPECT_FALSE(time.contains(now.timeZoneAbbreviation())) << time.toStdString();
+    EXPECT_EQ(time, time.trimmed());
+}
+
 TEST(TextCollection, SplitsLinesAtBars)
 {
     struct Case
@@ -115,6 +126,32 @@ TEST(TextCollection, PlacesLeftMiddleAndRightParts)
     EXPECT_NEAR(target.texts()[1].x, 1000 + (6000 - box) / 2 + 56.6928, 1e-2);
     EXPECT_NEAR(target.texts()[2].x, 1000 + 6000 - box + 56.6928, 1e-2);
     EXPECT_EQ(collection.GetText("line")->stringX, QStringLiteral("ab|cd|ef"));
+}
+
+TEST(TextCollection, OneBarGivesALeftAndARightPart)
+{
+    const double box = 90 + 113.3856 + 0.0001;
+    struct Case
+    {
+        QString text;
+        QStringList drawn; // the non-empty parts, left to right
+        std::vector<double> x;
+    };
+    const Case cases[] = {
+        {"a|b", {"a", "b"}, {56.6928, 6000 - box + 56.6928}},
+        {"|b", {"b"}, {6000 - box + 56.6928}},
+    };
+    for (const Case& c : cases) {
+        clsCollection collection;
+        collection.AddText("line", item(c.text));
+        RecordingTarget target;
+        collection.PrintIt(target, 6000, 0, 0, 1, 1, 1, 1, 1);
+        QStringList drawn = target.textStrings();
+        drawn.removeAll(QString());
+        EXPECT_EQ(drawn, c.drawn) << c.text.toStdString();
+        for (qsizetype i = 0; i < c.drawn.size() && i < drawn.size(); ++i)
+            EXPECT_NEAR(target.find(c.drawn[i])->x, c.x[size_t(i)], 1e-2) << c.text.toStdString();
+    }
 }
 
 TEST(TextCollection, UnsplitLineFollowsItsAlignmentAndKeepsBars)

@@ -278,3 +278,74 @@ TEST_F(LaidOutReport, WideTableSplitsIntoCutPages)
     EXPECT_NE(second.find("H2"), nullptr);
     EXPECT_NE(second.find("header"), nullptr); // the header is on every cut page of page 1
 }
+
+TEST_F(LaidOutReport, OnePageReportShowsEveryPartOnOneSheet)
+{
+    fixtures::FakeFlexGrid small{twoColumnGrid(3), 1};
+    small.widths = {4000, 4000};
+    ASSERT_TRUE(report.AttachFlexGrid(&small));
+    ASSERT_TRUE(report.CalPage());
+    ASSERT_EQ(report.pages(), 1);
+    const RecordingTarget sheet = draw(1);
+    for (const char* part : {"title 1/1", "header", "左", "右", "H1", "H2", "a3", "b3", "footer", "tail"})
+        EXPECT_NE(sheet.find(QString::fromUtf8(part)), nullptr) << part;
+    const float line = 293.3856f;
+    EXPECT_NEAR(sheet.find("footer")->y, 500 + 2 * line + 300 + 3 * 300 + (line - 180) / 2, 1e-2);
+}
+
+TEST_F(LaidOutReport, StripHeightIsThePrintableHeightLessTheRunningTop)
+{
+    // Printable height 5000; a strip item of one character is 180 high.
+    struct Case
+    {
+        typeAlignMode mode;
+        typeAlign align;
+        int page;
+        float top;
+    };
+    const float line = 293.3856f;
+    const float page1Top = 500 + 2 * line; // below title and header
+    const Case cases[] = {
+        {tyContent, tyLeft, 1, page1Top},
+        {tyContent, tyLeft, 2, 500 + line},
+        {tyContent, tyRight, 1, 5000 - 180}, // ends at y + (5000 - y), not on the bottom margin
+        {tyContent, tyRight, 2, 5000 - 180},
+        {tyContent, tymiddle, 1, page1Top + (5000 - page1Top - 180) / 2},
+        {tyPage, tyLeft, 1, 500},
+        {tyPage, tyRight, 2, 500 + 5000 - 180},
+    };
+    ASSERT_TRUE(report.CalPage());
+    const auto strip = report.LeftSection()->GetText("l");
+    for (const Case& c : cases) {
+        report.LeftSection()->AlignMode = c.mode;
+        strip->Align = c.align;
+        const RecordingTarget target = draw(c.page);
+        EXPECT_NEAR(strip->Top, c.top, 1e-2) << c.mode << " " << c.align << " page " << c.page;
+        EXPECT_NEAR(target.find(QStringLiteral("左"))->y, c.top, 1e-2);
+    }
+}
+
+TEST(ReportObject, ModelObjectsCanBeReplacedAndTheNewBodysProgressIsPassedOn)
+{
+    Report report;
+    const auto old = report.Content();
+    const auto body = fixtures::body({fixtures::numbered(3)});
+    EXPECT_FALSE(report.setContent(nullptr));
+    EXPECT_EQ(report.Content(), old);
+    ASSERT_TRUE(report.setContent(body));
+    EXPECT_EQ(report.Content(), body);
+    const auto title = std::make_shared<clsCollection>();
+    EXPECT_FALSE(report.setTitle(nullptr));
+    ASSERT_TRUE(report.setTitle(title));
+    EXPECT_EQ(report.Title(), title);
+
+    QSignalSpy progress(&report, &Report::InitProgress);
+    ASSERT_TRUE(body->Merge(7000, 10000, 10000, 10000));
+    ASSERT_EQ(progress.size(), 3);
+    EXPECT_EQ(progress[0][0].toInt(), 33);
+
+    // A body that was replaced no longer reports through the report.
+    ASSERT_TRUE(report.setContent(fixtures::body({fixtures::numbered(2)})));
+    ASSERT_TRUE(body->Merge(7000, 10000, 10000, 10000));
+    EXPECT_EQ(progress.size(), 3);
+}

@@ -257,3 +257,35 @@ TEST(TextItem, DrawsVerticalColumnOfCharacters)
     EXPECT_NEAR(target.texts()[1].x, (300 - 90) / 2.0, 1e-3);
     EXPECT_NEAR(target.texts()[1].y, 1000 + (1000 - 360) / 2.0 + 180, 1e-3);
 }
+
+TEST(TextItem, BoxNarrowerThanTheFirstCharacterLeavesRowOneEmpty)
+{
+    // 56.6928 + 90 + 56.6928 > 100: a break falls before every character.
+    clsText wrapping = textOf(QStringLiteral("ab"), 100);
+    wrapping.height = 900;
+    EXPECT_EQ(wrapping.GetRows(), 3);
+    RecordingTarget target;
+    wrapping.PrintIt(target, 1);
+    EXPECT_EQ(target.textStrings(), (QStringList{"", "a", "b"}));
+    EXPECT_NEAR(target.texts()[1].y, 300 + (300 - 180) / 2.0, 1e-3); // row 2 of three bands
+
+    clsText single = textOf(QStringLiteral("ab"), 100);
+    single.autowrap = false;
+    RecordingTarget one;
+    single.PrintIt(one, 1);
+    EXPECT_EQ(one.textStrings(), QStringList{QString()});
+}
+
+TEST(TextItem, BorderUsesTheHeightFromBeforeDrawing)
+{
+    clsText t = textOf(QStringLiteral("a"), 1000);
+    t.drawBorder = true;
+    t.Top = 500;
+    RecordingTarget target;
+    t.PrintIt(target, 1);
+    ASSERT_EQ(target.lines().size(), 2);
+    EXPECT_DOUBLE_EQ(target.lines()[0].y1, 500); // the bottom edge of a box of height 0
+    EXPECT_DOUBLE_EQ(target.lines()[1].y2, 500);
+    EXPECT_FLOAT_EQ(t.height, 293.3856f); // filled in afterwards, with the row height
+    EXPECT_FLOAT_EQ(t.rowheight, 293.3856f);
+}
