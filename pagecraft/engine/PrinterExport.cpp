@@ -14,12 +14,18 @@
 namespace pagecraft {
 namespace {
 
-// The installed printer of exactly that name; any other name prints on the default printer.
+// The installed printer of exactly that name; any other name prints on the current printer: the
+// default one, or the first installed when no installed printer is the default. Empty without
+// printers.
 QString chosenPrinter(const printer::PrinterService& printers, const QString& prnName)
 {
-    if (printers.printerNames().contains(prnName))
+    const QStringList installed = printers.printerNames();
+    if (installed.contains(prnName))
         return prnName;
-    return printers.defaultPrinterName();
+    const QString byDefault = printers.defaultPrinterName();
+    if (installed.contains(byDefault))
+        return byDefault;
+    return installed.isEmpty() ? QString() : installed.first();
 }
 
 QPageLayout::Orientation orientationOf(typeOrient orient)

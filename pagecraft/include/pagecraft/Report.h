@@ -78,7 +78,7 @@ public:
     bool PrintIt(DrawTarget& obj, int page, int cutpage, float sRate);
 
     // Prints the page parts from (pageFrom, cutPageFrom) to (pageTo, cutPageTo) on the printer of
-    // that exact name (any other name: the default printer), on a paper of the report's page at scale
+    // that exact name (any other name: the current printer), on a paper of the report's page at scale
     // sRate (0.1 to 5), or with bFit scaled to the printer's current paper, the scale then written
     // back into sRate. PrintProgress follows each page. False for refused arguments or a failed job.
     bool Export2Prn(int pageFrom, int cutPageFrom, int pageTo, int cutPageTo, const QString& prnName);

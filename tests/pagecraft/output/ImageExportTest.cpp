@@ -57,6 +57,41 @@ INSTANTIATE_TEST_SUITE_P(Names, ImageNames,
                                            NameCase{"chinesePrefix", 1, 3, false, "报表-", "报表-1_3.jpg", "jpeg"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The quantisation tables of a baseline JPEG file: every value is 1 only at quality 100.
+QList<int> jpegQuantisationValues(const QByteArray& jpeg)
+{
+    QList<int> values;
+    for (qsizetype at = 2; at + 4 <= jpeg.size();) {
+        if (quint8(jpeg[at]) != 0xFF)
+            break;
+        const int marker = quint8(jpeg[at + 1]);
+        const int length = quint8(jpeg[at + 2]) << 8 | quint8(jpeg[at + 3]);
+        if (marker == 0xDA) // the image data follows
+            break;
+        if (marker == 0xDB) {
+            for (qsizetype i = at + 4; i < at + 2 + length;) {
+                const bool wide = quint8(jpeg[i]) >> 4;
+                ++i;
+                for (int n = 0; n < 64; ++n, i += wide ? 2 : 1)
+                    values << (wide ? quint8(jpeg[i]) << 8 | quint8(jpeg[i + 1]) : quint8(jpeg[i]));
+            }
+        }
+        at += 2 + length;
+    }
+    return values;
+}
+
+TEST_F(ImageExport, jpegFilesAreEncodedAtQuality100)
+{
+    auto report = fixtures::report({3, 10, 3000}, 4300, 4000);
+    ASSERT_TRUE(report->Export2Jpg(folder.path(), &pictureBox, 1, 1, 1, 1, 1.0f));
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("1_1.jpg")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<int> values = jpegQuantisationValues(file.readAll());
+    ASSERT_GE(values.size(), 64);
+    EXPECT_EQ(values.count(1), values.size());
+}
+
 TEST_F(ImageExport, aRangeWritesItsPartsOnly)
 {
     auto report = fixtures::report({3, 10, 3000}, 4300, 4000); // 2 pages of 3 cut pages
@@ -115,6 +150,16 @@ TEST_F(ImageExport, refusedArgumentsWriteNothingAndSayNothing)
     EXPECT_TRUE(files().isEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(ImageExport, aFileThatCannotBeWrittenEndsTheExportThereAndKeepsTheFilesBefore)
+{
+    auto report = fixtures::report({3, 10, 3000}, 4300, 4000); // 3 cut pages
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("1_2.jpg")));
+    EXPECT_FALSE(report->Export2Jpg(folder.path(), &pictureBox, 1, 1, 1, 3, 1.0f));
+    EXPECT_EQ(files(), QStringList{"1_1.jpg"});
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("1_2.jpg")));
 }
 
 TEST_F(ImageExport, aFolderThatDoesNotExistFailsWithAMessageAndKeepsTheCurrentDirectory)

@@ -127,6 +127,41 @@ TEST(PrintScale, fittingTakesTheSmallerRatioOfTheCurrentPaperAndWritesItBack)
     EXPECT_EQ(printers.jobs[0].setup.orientation, QPageLayout::Portrait);
 }
 
+struct FitCase
+{
+    const char* name;
+    QSizeF portraitPaper; // the printer's current paper, twips
+    float width, height;
+    typeOrient orient;
+    float scale;
+};
+
+class PrintFit : public ::testing::TestWithParam<FitCase>
+{
+};
+
+TEST_P(PrintFit, theScaleIsTheSmallerRatioOfTheSheetInWholeTwipsToThePage)
+{
+    const FitCase& c = GetParam();
+    fixtures::ScriptedPrinters printers;
+    printers.portraitPaper = c.portraitPaper;
+    auto report = fixtures::report({3, 10, 3000}, c.width, c.height, c.orient);
+    float rate = 1;
+    ASSERT_TRUE(report->Export2Prn(1, 1, 1, 1, QStringLiteral("PDF"), rate, true));
+    EXPECT_FLOAT_EQ(rate, c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fit, PrintFit,
+    ::testing::Values(
+        FitCase{"widthRatioSmaller", {11906, 16838}, 16838, 11906, Portrait, 11906.0f / 16838.0f},
+        FitCase{"heightRatioSmaller", {11906, 16838}, 11906, 33676, Portrait, 0.5f},
+        FitCase{"landscapeTurnsTheSheet", {11906, 16838}, 16838, 11906, Landscape, 1.0f},
+        // A4 from points is 11905.51 x 16837.8 twips: whole twips 11906 x 16838.
+        FitCase{"sidesRoundedToWholeTwips", {11905.51, 16837.8}, 11906, 16838, Portrait, 1.0f},
+        FitCase{"enlarges", {11906, 16838}, 5953, 8419, Portrait, 2.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 QSizeF paperTwips(const printer::JobSetup& setup)
 {
     return setup.paper->size(QPageSize::Millimeter) * (1440 / 25.4);
@@ -166,6 +201,19 @@ TEST(PrintPrinter, theExactNameChoosesThePrinterAndAnyOtherNameTheDefault)
     printers.defaultName.clear();
     EXPECT_FALSE(report->Export2Prn(1, 1, 1, 1, QStringLiteral("PDF")));
     EXPECT_EQ(printers.jobs.size(), 4u);
+}
+
+TEST(PrintPrinter, withoutADefaultPrinterAnyOtherNamePrintsOnTheFirstInstalled)
+{
+    fixtures::ScriptedPrinters printers;
+    printers.names = {QStringLiteral("Second"), QStringLiteral("PDF")};
+    printers.defaultName.clear();
+    auto report = fixtures::report({3, 10, 3000}, 11906, 4000);
+    EXPECT_TRUE(report->Export2Prn(1, 1, 1, 1, QStringLiteral("Nowhere")));
+    EXPECT_TRUE(report->Export2Prn(1, 1, 1, 1, QStringLiteral("PDF")));
+    ASSERT_EQ(printers.jobs.size(), 2u);
+    EXPECT_EQ(printers.jobs[0].setup.printerName, QStringLiteral("Second"));
+    EXPECT_EQ(printers.jobs[1].setup.printerName, QStringLiteral("PDF"));
 }
 
 TEST(PrintFailure, aSheetThePrinterRefusesAbortsTheJob)

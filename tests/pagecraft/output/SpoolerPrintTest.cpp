@@ -60,6 +60,18 @@ TEST_F(SpoolerPrint, everyPartArrivesAsOneSheetOfTheReportPageInOrder)
     }
 }
 
+TEST_F(SpoolerPrint, aNameOfNoInstalledPrinterPrintsOnTheCurrentPrinter)
+{
+    // The test scheduler's only queue is the virtual PDF printer, and none is marked as default.
+    auto report = fixtures::report({3, 20, 3000}, 11906, 16838, Portrait);
+    addTitle(*report);
+    const QString path = printAs(QStringLiteral("pagecraft-print-unnamed"), [&] {
+        return report->Export2Prn(1, 1, 1, 1, QStringLiteral("no such printer"));
+    });
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(pdfPageSizes(path).size(), 1);
+}
+
 TEST_F(SpoolerPrint, aLandscapeReportIsPrintedAcrossItsUprightPaper)
 {
     auto report = fixtures::report({3, 20, 3000}, 16838, 11906, Landscape);

@@ -103,6 +103,60 @@ TEST_F(Template, aNewFileHoldsItsSectionsInOrder)
     EXPECT_TRUE(readFile().contains("foreColor=0"));
 }
 
+const QStringList TextKeys{"stringx",  "fieldtype",     "showzero",      "decimalnumber", "usesperator", "align",
+                           "drawborder", "fontname",    "fontsize",      "fontbold",      "fontitalic",  "fontunderline",
+                           "FontStrikethru", "foreColor", "autowrap",     "autotrim",      "width",       "height",
+                           "rowheight",  "left",        "top",           "tag",           "orient"};
+
+TEST_F(Template, everySectionHoldsExactlyItsKeysInOrderAsSpelt)
+{
+    auto report = sample();
+    report->Footer()->AddText(QStringLiteral("f"), text(QStringLiteral("foot")));
+    report->LeftSection()->AddText(QStringLiteral("l"), text(QStringLiteral("left")));
+    ASSERT_TRUE(report->SaveTemplate(path()));
+
+    const profile::ProfileFile file(path());
+    const QStringList words{"header", "footer", "title", "tail", "leftsection", "rightsection"};
+    EXPECT_EQ(file.sections(), (QStringList{"page", "count", "header1", "header2", "footer1", "title1", "leftsection1",
+                                            "align", "colheader", "col1", "col2", "col3"}));
+    EXPECT_EQ(file.keys(u"count"), words + QStringList{"cols"});
+    EXPECT_EQ(file.keys(u"align"), words);
+    for (const char* section : {"header1", "header2", "footer1", "title1", "leftsection1", "colheader"})
+        EXPECT_EQ(file.keys(QString::fromLatin1(section)), TextKeys) << section;
+    for (const char* section : {"col1", "col2", "col3"})
+        EXPECT_EQ(file.keys(QString::fromLatin1(section)), TextKeys + QStringList{"merge"}) << section;
+
+    const QStringList counts{"2", "1", "1", "0", "1", "0", "3"};
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        EXPECT_EQ(file.value(u"count", file.keys(u"count")[i], QString()), counts[i]) << i;
+    EXPECT_EQ(file.value(u"align", u"tail", QString()), QStringLiteral("1"));
+    EXPECT_EQ(file.value(u"align", u"header", QString()), QStringLiteral("0"));
+    EXPECT_EQ(file.value(u"page", u"orient", QString()), QString::number(Portrait));
+    EXPECT_EQ(file.value(u"header2", u"tag", QString()), QStringLiteral("b"));
+    EXPECT_EQ(file.value(u"col1", u"merge", QString()), QStringLiteral("False"));
+}
+
+TEST_F(Template, lineBreaksInEachTextKeyComeBackAndStayInsideTheirKey)
+{
+    clsText item;
+    item.stringX = QStringLiteral("a\nb\r\n[x]\ny=1\\");
+    item.FontName = QStringLiteral("Face\r\nfontsize=99");
+    item.tag = QStringLiteral("k\ney\r");
+    item.fontsize = 11;
+    ASSERT_TRUE(item.Save(path(), QStringLiteral("item")));
+
+    const profile::ProfileFile file(path());
+    EXPECT_EQ(file.sections(), QStringList{"item"});
+    EXPECT_EQ(file.keys(u"item"), TextKeys);
+    EXPECT_FALSE(readFile().contains("\nfontsize=99"));
+    clsText back;
+    ASSERT_TRUE(back.Read(path(), QStringLiteral("item")));
+    EXPECT_EQ(back.stringX, item.stringX);
+    EXPECT_EQ(back.FontName, item.FontName);
+    EXPECT_EQ(back.tag, item.tag);
+    EXPECT_EQ(back.fontsize, 11);
+}
+
 TEST_F(Template, aTextItemKeepsEveryFieldThroughSaveAndRead)
 {
     clsText item;
