@@ -6,6 +6,7 @@
 #include "quillmark/shell/ProgramFolder.h"
 #include "tests/support/ScriptedServices.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,21 @@ TEST_F(TaxpayerWindow, OpensEmptyWithTheFocusInTheHandlerBoxAndSavesANewSection)
     EXPECT_EQ(saved("QYNAME"), QStringLiteral("某某商贸有限公司"));
     EXPECT_EQ(saved("SH"), QStringLiteral("440100123456789"));
     EXPECT_EQ(saved("MDNAME"), QStringLiteral("王五"));
+}
+
+TEST_F(TaxpayerWindow, TabRunsFromTheHandlerUpToTheNameThenTheButtons)
+{
+    frmCompanyInfo window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("TxtCompanyName"), QStringLiteral("Txtsh"), QStringLiteral("Txtqyname"),
+                                  QStringLiteral("CmdOK"), QStringLiteral("Cmdcancel")}));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("纳税人基本信息设置"));
 }
 
 struct CheckCase

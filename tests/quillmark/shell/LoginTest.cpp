@@ -217,6 +217,20 @@ TEST_F(LoginWindow, ClosesOnlyThroughItsButtons)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+TEST_F(LoginWindow, ButtonsAndPasswordBoxAsTheOperatorSeesThem)
+{
+    Login* login = openLogin();
+    auto* ok = login->findChild<QPushButton*>(QStringLiteral("CmdOK"));
+    auto* cancel = login->findChild<QPushButton*>(QStringLiteral("CmdCancel"));
+    EXPECT_EQ(ok->text(), QStringLiteral(" 确定"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
+    EXPECT_EQ(passwordBox(login)->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(userBox(login)->isEditable());
+    EXPECT_FALSE(login->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
 TEST_F(LoginWindow, TabRunsFromThePasswordThroughTheButtonsToTheUserBox)
 {
     Login* login = openLogin();
