@@ -22,6 +22,10 @@ frmInfo::frmInfo(QWidget* parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(212, 208, 200));
     setPalette(colours);
+    // The .ui format keeps whole point sizes only.
+    QFont messageFont = ui->Label1->font();
+    messageFont.setPointSizeF(9.75);
+    ui->Label1->setFont(messageFont);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     ui->ProgressBar1->setRange(0, kLastTick);

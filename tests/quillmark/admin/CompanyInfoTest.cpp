@@ -6,6 +6,7 @@
 #include "quillmark/shell/ProgramFolder.h"
 #include "tests/support/ScriptedServices.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +68,21 @@ TEST_F(TaxpayerWindow, OpensEmptyWithTheFocusInTheHandlerBoxAndSavesANewSection)
     EXPECT_EQ(saved("MDNAME"), QStringLiteral("王五"));
 }
 
+TEST_F(TaxpayerWindow, TabRunsFromTheHandlerUpToTheNameThenTheButtons)
+{
+    frmCompanyInfo window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("TxtCompanyName"), QStringLiteral("Txtsh"), QStringLiteral("Txtqyname"),
+                                  QStringLiteral("CmdOK"), QStringLiteral("Cmdcancel")}));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("纳税人基本信息设置"));
+}
+
 struct CheckCase
 {
     QString name;
@@ -93,9 +109,12 @@ TEST_F(TaxpayerWindow, ChecksEachValueAtItsByteLimit)
         {repeated(QStringLiteral("a"), 99) + zh, okId, okHandler, nameTooLong, "Txtqyname", true},
         {QStringLiteral("   "), okId, okHandler, QStringLiteral("请输入企业名称！"), "Txtqyname", false},
         {okName, repeated(QStringLiteral("1"), 20), okHandler, QString(), nullptr, false},
+        {okName, repeated(zh, 10), okHandler, QString(), nullptr, false},
         {okName, repeated(zh, 11), okHandler, idTooLong, "Txtsh", true},
+        {okName, repeated(QStringLiteral("1"), 19) + zh, okHandler, idTooLong, "Txtsh", true},
         {okName, QStringLiteral("  "), okHandler, QStringLiteral("请输入税号！"), "Txtsh", false},
         {okName, okId, repeated(zh, 10), QString(), nullptr, false},
+        {okName, okId, repeated(QStringLiteral("b"), 20), QString(), nullptr, false},
         {okName, okId, QStringLiteral(" ") + repeated(zh, 10), handlerTooLong, "TxtCompanyName", true},
         {okName, okId, QString(), QStringLiteral("请输入经办人签名！"), "TxtCompanyName", false},
         // The first failing check wins.
@@ -123,6 +142,9 @@ TEST_F(TaxpayerWindow, ChecksEachValueAtItsByteLimit)
         EXPECT_TRUE(window.isVisible()) << label;
         EXPECT_TRUE(box(window, c.focus)->hasFocus()) << label;
         EXPECT_EQ(box(window, c.focus)->hasSelectedText(), c.selected) << label;
+        if (c.selected) {
+            EXPECT_EQ(box(window, c.focus)->selectedText(), box(window, c.focus)->text()) << label;
+        }
         EXPECT_EQ(saved("QYNAME"), QStringLiteral("<none>")) << label;
     }
 }

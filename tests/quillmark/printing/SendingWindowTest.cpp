@@ -3,6 +3,7 @@
 #include "quillmark/shell/CenterTopmost.h"
 #include "quillmark/shell/WindowRegistry.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
@@ -44,6 +45,16 @@ TEST_F(SendingWindow, LoadsWithAnEmptyBarAndARunningTimer)
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 20);
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(SendingWindow, ShowsItsMessageInASmallFixedWindow)
+{
+    frmInfo* window = show();
+    const auto* message = window->findChild<QLabel*>(QStringLiteral("Label1"));
+    EXPECT_EQ(message->text(), QStringLiteral("正在发送打印命令"));
+    EXPECT_EQ(message->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(message->font().pointSizeF(), 9.75);
+    EXPECT_EQ(window->size(), QSize(274, 150));
 }
 
 TEST_F(SendingWindow, BarShowsTheFirst151TicksAndThe152ndCloses)

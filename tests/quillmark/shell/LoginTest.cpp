@@ -3,11 +3,13 @@
 #include "tests/quillmark/shell/ShellFixture.h"
 
 #include "platform/codepage/Gbk.h"
+#include "quillmark/shell/CommandWindows.h"
 #include "quillmark/shell/MdlRW_Ini.h"
 #include "quillmark/shell/WindowRegistry.h"
 #include "quillmark/shell/frmMain.h"
 #include "quillmark/shell/mDateBase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -142,6 +145,46 @@ TEST_F(LoginWindow, NameWithBlanksFindsItsRowAndIsRememberedWithThem)
     ASSERT_NE(mainWindow(), nullptr);
 }
 
+// The rights come from the operator's own row: only the exact "是" grants.
+TEST_F(LoginWindow, TheOperatorsRowDecidesTheRightsOfTheMainWindow)
+{
+    std::vector<quillmark::CommandWindow> opened;
+    for (const auto window : {quillmark::CommandWindow::OperatorList, quillmark::CommandWindow::DatabaseBackup})
+        quillmark::setCommandWindow(window, [&opened, window](QWidget*) { opened.push_back(window); });
+    const QString yes = QStringLiteral("是");
+    const QList<QPair<QString, bool>> values = {{yes, true},
+                                                {QStringLiteral("否"), false},
+                                                {QStringLiteral(" 是"), false},
+                                                {QStringLiteral("是 "), false},
+                                                {QStringLiteral(""), false},
+                                                {QString(), false}};
+    for (int i = 0; i < values.size(); ++i) {
+        const auto& [value, granted] = values[i];
+        const QString name = QStringLiteral("op%1").arg(i);
+        shell_testing::Rights rights;
+        rights.ownerInfo = rights.manage = rights.dataManage = value;
+        addLegacyUser(name, QStringLiteral("pw"), rights);
+        attempt(openLogin(), name, QStringLiteral("pw"));
+        quillmark::frmMain* main = mainWindow();
+        ASSERT_NE(main, nullptr) << i;
+        const QList<QAction*> buttons = main->findChild<QToolBar*>(QStringLiteral("Toolbar1"))->actions();
+        EXPECT_EQ(buttons[0]->isVisible(), granted) << i;
+        EXPECT_EQ(buttons[1]->isVisible(), granted) << i;
+        EXPECT_TRUE(buttons[2]->isVisible()) << i;
+        EXPECT_EQ(main->findChild<QAction*>(QStringLiteral("mnuOwnerInfoSet"))->isEnabled(), granted) << i;
+        opened.clear();
+        for (const char* entry : {"mnuPasswordSet", "mnuBackUp"}) {
+            QAction* command = main->findChild<QAction*>(QString::fromLatin1(entry));
+            command->setVisible(true);
+            command->setEnabled(true);
+            command->trigger();
+        }
+        EXPECT_EQ(opened.size(), granted ? 2u : 0u) << i;
+        shell_testing::destroyOpenWindows();
+    }
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastText().toStdString();
+}
+
 TEST_F(LoginWindow, MissingDatabaseFailsTheStartThenTheLoginEndsTheProgram)
 {
     ASSERT_TRUE(QDir(folderPath()).remove(QStringLiteral("Invoice.mdb")));
@@ -172,6 +215,20 @@ TEST_F(LoginWindow, ClosesOnlyThroughItsButtons)
     login->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
     EXPECT_EQ(programEnds.size(), 2u);
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(LoginWindow, ButtonsAndPasswordBoxAsTheOperatorSeesThem)
+{
+    Login* login = openLogin();
+    auto* ok = login->findChild<QPushButton*>(QStringLiteral("CmdOK"));
+    auto* cancel = login->findChild<QPushButton*>(QStringLiteral("CmdCancel"));
+    EXPECT_EQ(ok->text(), QStringLiteral(" 确定"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
+    EXPECT_EQ(passwordBox(login)->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(userBox(login)->isEditable());
+    EXPECT_FALSE(login->windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
 TEST_F(LoginWindow, TabRunsFromThePasswordThroughTheButtonsToTheUserBox)

@@ -9,15 +9,19 @@
 #include "quillmark/shell/WindowRegistry.h"
 #include "quillmark/shell/mDateBase.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -177,6 +181,233 @@ TEST_F(MainWindow, HiddenMenusAndEntriesStayHidden)
     EXPECT_EQ(action(main, "mnuOwnerInfoSet")->shortcut(), QKeySequence(Qt::Key_F3));
 }
 
+// Runs a command that opens a modal window and closes that window as soon as it is open; returns
+// the class of the window that was open.
+template <class Command>
+QString modalWindowOf(Command command)
+{
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    command();
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+// The menu bar as the operator finds it: each entry in its menu, in order, with its caption,
+// shortcut and shown state. A separator has no caption.
+struct MenuEntry
+{
+    const char* menu;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    bool shown;
+};
+
+const MenuEntry kMenuTable[] = {
+    {"mnuSystemSet", "mnuPasswordSet", "操作员权限设置(&Y)", "F2", false},
+    {"mnuSystemSet", "mnuOwnerInfoSet", "纳税人基本信息设置(&O)", "F3", true},
+    {"mnuSystemSet", "mnufpzlsz", "发票种类设置(&T)", "", true},
+    {"mnuSystemSet", "mnufpdmsz", "发票代码设置(&I)", "", true},
+    {"mnuSystemSet", "mnufpyjjg", "验旧结果设置(&C)", "", false},
+    {"mnuSystemSet", "MnuDIvision55", nullptr, "", false},
+    {"mnuSystemSet", "mnuPrinerSet", "打印设置(&P)...", "F5", false},
+    {"mnuSystemSet", "mnuDivision10", nullptr, "", true},
+    {"mnuSystemSet", "mnuExit", "退出(&Z)", "Ctrl+Z", true},
+    {"MnuTax", "mnuLRFPYJXX", "录入发票验旧信息(&L)", "Ctrl+F1", true},
+    {"MnuTax", "mnuReturn", "退票打印(&R)", "Ctrl+F2", false},
+    {"MnuTax", "mnuInlvalid", "废票登录(&F)", "Ctrl+F3", false},
+    {"MnuTax", "mnuDivision6", nullptr, "", false},
+    {"MnuTax", "mnufpcd", "发票重打(&G)", "", false},
+    {"mnuInvoiceManage", "mnuLSFPYJCX", "历史验旧数据查询(&L)", "", true},
+    {"mnuReport", "mnuInvoiceDetail", "发票明细报表(&T)", "", false},
+    {"mnuReport", "mnuInvoiceDaily", "发票日汇总报表(&D)", "", false},
+    {"mnuReport", "mnuInoviceMonth", "发票月汇总报表(&M)", "", false},
+    {"mnuReport", "mnuDivision20", nullptr, "", false},
+    {"mnuReport", "mnuDetail", "税控器发票明细查询", "", false},
+    {"mnuReport", "mnuTradeDetail", "税控器日交易记录查询", "", false},
+    {"mnuReport", "MnuRpt_Month", "税控器月汇总报表(&M)", "", false},
+    {"mnuReport", "mnuDivision49", nullptr, "", false},
+    {"mnuReport", "mnuFind", "发票明细查询报表(&F)", "Ctrl+F", true},
+    {"mnuSystemTools", "mnuBackUp", "数据库备份(&B)...", "Ctrl+B", true},
+    {"mnuSystemTools", "mnuResume", "数据库恢复(&H)...", "Ctrl+H", true},
+    {"mnuSystemTools", "mnuDivision13", nullptr, "", true},
+    {"mnuSystemTools", "mnuClear", "数据库清理(&L)...", "Ctrl+L", false},
+    {"mnuSystemTools", "mnufpmxdc", "税局发票明细文件导出", "", true},
+    {"mnuSystemTools", "mnurjydc", "税局发票日交易文件导出", "", true},
+    {"mnuSystemTools", "mnuDivision7", nullptr, "", true},
+    {"mnuSystemTools", "mnuOutToText", "数据库导出至文本(&T)", "", false},
+    {"mnuSystemTools", "mnuOutToExcel", "数据库导出至Excel(&E)", "", false},
+    {"mnuSystemTools", "mnuhen", nullptr, "", false},
+    {"mnuSystemTools", "mnuPrinterTest", "发票打印训练(&P)", "", false},
+    {"mnuSystemTools", "mnuCalculator", "计算器(&C)", "F12", true},
+    {"mnuHelp", "mnuHelpContents", "帮助主题(&T)", "", false},
+    {"mnuHelp", "mnuHelpIndex", "帮助索引(&I)", "", false},
+    {"mnuHelp", "mnuwh", "维护", "", false},
+    {"mnuHelp", "mnuAbout", "关于(&A)...", "", true},
+    {"mnuPopunMenu", "mnuPopPrint", "发票打印...", "", true},
+    {"mnuPopunMenu", "mnuPopReturn", "退票打印", "", true},
+    {"mnuPopunMenu", "mnuPopInvalid", "废票登录", "", true},
+    {"mnuPopunMenu", "mnuPopDivision1", nullptr, "", true},
+    {"mnuPopunMenu", "mnuPopDetail", "明细查询", "", true},
+    {"mnuPopunMenu", "mnuPopReport", "统计报表", "", true},
+    {"mnuPopunMenu", "mnuPopPrinterSet", "打印设置...", "", true},
+    {"mnuPopunMenu", "mnuPopUserRights", "用户权限管理...", "", true},
+    {"mnuPopunMenu", "mnuPopDivision2", nullptr, "", true},
+    {"mnuPopunMenu", "mnuPopBaseInfo", "基本信息查询", "", true},
+    {"mnuPopunMenu", "mnuPopDivision3", nullptr, "", true},
+    {"mnuPopunMenu", "mnuPopExit", "退出", "", true},
+};
+
+struct TopMenu
+{
+    const char* name;
+    const char* caption;
+    bool shown;
+};
+
+const TopMenu kMenuBar[] = {
+    {"mnuSystemSet", "信息设置(&S)", true},   {"MnuTax", "信息录入(&X)", true},
+    {"mnuInvoiceManage", "查询(&C)", true},   {"mnuReport", "报表查询(&R)", false},
+    {"mnuSystemTools", "系统工具(&T)", false}, {"mnuHelp", "帮助(&H)", true},
+    {"mnuPopunMenu", "反弹菜单", false},
+};
+
+bool menuShown(const char* menu)
+{
+    for (const TopMenu& top : kMenuBar)
+        if (qstrcmp(top.name, menu) == 0)
+            return top.shown;
+    return false;
+}
+
+TEST_F(MainWindow, MenuBarFollowsTheMenuTable)
+{
+    for (const bool ownerInfo : {true, false}) {
+        frmMain* main = openMain({ownerInfo, true, true});
+        QStringList barNames;
+        for (QAction* top : main->findChild<QMenuBar*>(QStringLiteral("menuBar"))->actions()) {
+            barNames << top->menu()->objectName();
+            const auto* expected = std::find_if(std::begin(kMenuBar), std::end(kMenuBar), [&](const TopMenu& t) {
+                return top->menu()->objectName() == QLatin1String(t.name);
+            });
+            ASSERT_NE(expected, std::end(kMenuBar)) << top->menu()->objectName().toStdString();
+            EXPECT_EQ(top->text(), QString::fromUtf8(expected->caption));
+            EXPECT_EQ(top->isVisible(), expected->shown) << expected->name;
+        }
+        QStringList expectedBar;
+        for (const TopMenu& top : kMenuBar)
+            expectedBar << QString::fromLatin1(top.name);
+        EXPECT_EQ(barNames, expectedBar);
+
+        std::map<QString, QStringList> orderFound;
+        std::map<QString, QStringList> orderExpected;
+        for (const MenuEntry& entry : kMenuTable) {
+            SCOPED_TRACE(entry.name);
+            const auto* menu = main->findChild<QMenu*>(QString::fromLatin1(entry.menu));
+            ASSERT_NE(menu, nullptr);
+            orderExpected[QString::fromLatin1(entry.menu)] << QString::fromLatin1(entry.name);
+            QAction* item = action(main, entry.name);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->isSeparator(), entry.caption == nullptr);
+            if (entry.caption) {
+                EXPECT_EQ(item->text(), QString::fromUtf8(entry.caption));
+            }
+            EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromLatin1(entry.shortcut)));
+            EXPECT_EQ(item->isVisible(), entry.shown);
+            if (item->isSeparator())
+                continue;
+            // An entry can be chosen only where it and its menu are shown, and the taxpayer entry
+            // only with its right.
+            const bool rightHeld = item != action(main, "mnuOwnerInfoSet") || ownerInfo;
+            EXPECT_EQ(item->isEnabled(), entry.shown && menuShown(entry.menu) && rightHeld);
+        }
+        for (const TopMenu& top : kMenuBar) {
+            QStringList found;
+            for (QAction* item : main->findChild<QMenu*>(QString::fromLatin1(top.name))->actions())
+                found << item->objectName();
+            orderFound[QString::fromLatin1(top.name)] = found;
+        }
+        EXPECT_EQ(orderFound, orderExpected);
+        shell_testing::destroyOpenWindows();
+    }
+}
+
+// Every shortcut of the menu bar, pressed in the main window: only the entries an operator can
+// choose react. The taxpayer entry's F3 does nothing without its right.
+TEST_F(MainWindow, OnlyShortcutsOfChoosableEntriesFire)
+{
+    recordOpenings();
+    frmMain* main = openMain({false, true, true});
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    std::map<QString, int> fired;
+    for (QAction* item : main->findChildren<QAction*>())
+        QObject::connect(item, &QAction::triggered, main, [&fired, item] { ++fired[item->objectName()]; });
+    messages.answerNext(MessageAnswer::No); // to the exit question of Ctrl+Z
+    for (const MenuEntry& entry : kMenuTable)
+        if (*entry.shortcut)
+            QTest::keySequence(main, QKeySequence(QString::fromLatin1(entry.shortcut)));
+    EXPECT_EQ(fired, (std::map<QString, int>{{QStringLiteral("mnuExit"), 1}, {QStringLiteral("mnuLRFPYJXX"), 1}}));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("您确实要退出系统吗？"), kTaxpayerMissing}));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(programEnds.empty());
+}
+
+struct ToolbarButton
+{
+    const char* caption; // nullptr: a separator
+    const char* entry;   // the menu entry whose command the button runs; nullptr: none
+};
+
+const ToolbarButton kToolbar[] = {
+    {"纳税人信息", "mnuOwnerInfoSet"}, {"发票种类设置", "mnufpzlsz"}, {"发票代码设置", "mnufpdmsz"},
+    {nullptr, nullptr},               {"录入验旧信息", "mnuLRFPYJXX"}, {nullptr, nullptr},
+    {"历史验旧查询", "mnuLSFPYJCX"},   {nullptr, nullptr},             {"明细查询", nullptr},
+    {nullptr, nullptr},               {"录入发票", nullptr},          {nullptr, nullptr},
+    {"退出", "mnuExit"},
+};
+
+TEST_F(MainWindow, ToolbarButtonsByPositionRunTheirMenuEntries)
+{
+    recordOpenings();
+    frmMain* main = openMain(allRights());
+    auto* toolbar = main->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    const QList<QAction*> buttons = toolbar->actions();
+    ASSERT_EQ(buttons.size(), int(std::size(kToolbar)));
+    std::map<QString, int> fired;
+    for (QAction* item : main->findChildren<QAction*>())
+        QObject::connect(item, &QAction::triggered, main, [&fired, item] { ++fired[item->objectName()]; });
+    for (int i = 0; i < buttons.size(); ++i) {
+        const ToolbarButton& expected = kToolbar[i];
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(buttons[i]->isSeparator(), expected.caption == nullptr);
+        if (!expected.caption)
+            continue;
+        EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(expected.caption));
+        auto* widget = qobject_cast<QAbstractButton*>(toolbar->widgetForAction(buttons[i]));
+        ASSERT_NE(widget, nullptr);
+        fired.clear();
+        if (i == 12)
+            messages.answerNext(MessageAnswer::No); // to the exit question
+        if (i == 0)
+            modalWindowOf([widget] { widget->click(); }); // the taxpayer window is modal
+        else
+            widget->click();
+        std::map<QString, int> expectedFired{{buttons[i]->objectName(), 1}};
+        if (expected.entry)
+            expectedFired[QString::fromLatin1(expected.entry)] = 1;
+        EXPECT_EQ(fired, expectedFired);
+    }
+    EXPECT_TRUE(programEnds.empty());
+}
+
 struct PreconditionCase
 {
     bool taxpayer;
@@ -184,15 +415,38 @@ struct PreconditionCase
     bool codes;
     QString message; // empty: the entry window opens
     QString lastQuery;
+    bool enabledDuringMessage; // the main window's state while the message is up
+};
+
+// Passes each message on to the scripted service and notes whether its window was enabled.
+class WindowStateAtMessage final : public services::MessageService
+{
+public:
+    explicit WindowStateAtMessage(services::MessageService& next)
+        : m_next(next)
+    {
+        install(this);
+    }
+    ~WindowStateAtMessage() override { install(&m_next); }
+    services::MessageAnswer show(QWidget* parent, const QString& text, const QString& title, MessageIcon icon,
+                                 services::MessageButtons buttons) override
+    {
+        enabled.push_back(parent && parent->window()->isEnabled());
+        return m_next.show(parent, text, title, icon, buttons);
+    }
+    std::vector<bool> enabled;
+
+private:
+    services::MessageService& m_next;
 };
 
 TEST_F(MainWindow, VerificationEntryTestsItsPreconditionsInOrder)
 {
     const QList<PreconditionCase> cases = {
-        {false, true, true, kTaxpayerMissing, QString()},
-        {true, false, false, kNoTypes, QStringLiteral("select * from FPZL")},
-        {true, true, false, kNoCodes, QStringLiteral("select * from FPDM")},
-        {true, true, true, QString(), QStringLiteral("select * from FPDM")},
+        {false, true, true, kTaxpayerMissing, QString(), true},
+        {true, false, false, kNoTypes, QStringLiteral("select * from FPZL"), false},
+        {true, true, false, kNoCodes, QStringLiteral("select * from FPDM"), false},
+        {true, true, true, QString(), QStringLiteral("select * from FPDM"), false},
     };
     recordOpenings();
     for (const PreconditionCase& c : cases) {
@@ -208,6 +462,7 @@ TEST_F(MainWindow, VerificationEntryTestsItsPreconditionsInOrder)
         opened.clear();
 
         frmMain* main = openMain(allRights());
+        WindowStateAtMessage states(messages);
         main->runToolbarButton(5);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.messages().isEmpty());
@@ -218,6 +473,8 @@ TEST_F(MainWindow, VerificationEntryTestsItsPreconditionsInOrder)
             EXPECT_EQ(messages.lastText(), c.message);
             EXPECT_EQ(messages.messages().last().title, QStringLiteral("操作提示："));
             EXPECT_EQ(messages.messages().last().icon, MessageIcon::None);
+            EXPECT_EQ(messages.messages().last().buttons, services::MessageButtons::Ok);
+            EXPECT_EQ(states.enabled, std::vector<bool>{c.enabledDuringMessage});
             EXPECT_TRUE(opened.empty());
         }
         EXPECT_EQ(quillmark::StrSql, c.lastQuery);
@@ -247,23 +504,6 @@ TEST_F(MainWindow, ToolbarDispatchesByButtonPosition)
     opened.clear();
     main->findChild<QToolBar*>(QStringLiteral("Toolbar1"))->actions().at(6)->trigger();
     EXPECT_EQ(opened, std::vector<CommandWindow>{CommandWindow::History});
-}
-
-// Runs a command that opens a modal window and closes that window as soon as it is open; returns
-// the class of the window that was open.
-template <class Command>
-QString modalWindowOf(Command command)
-{
-    QString opened;
-    QTimer::singleShot(0, [&opened] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        }
-    });
-    command();
-    QCoreApplication::processEvents();
-    return opened;
 }
 
 TEST_F(MainWindow, TaxpayerAndAboutWindowsOpenModally)

@@ -94,6 +94,43 @@ TEST_F(AboutBox, ShowsTheEnterpriseNameOrNothing)
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("某某商贸有限公司"));
 }
 
+// The fixed texts of the three windows, by control.
+template <class Window>
+void expectTexts(const QString& caption, const QList<QPair<const char*, QString>>& texts)
+{
+    Window window;
+    EXPECT_EQ(window.windowTitle(), caption);
+    for (const auto& [name, text] : texts) {
+        QWidget* control = window.template findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        const QString shown = control->property("text").toString();
+        EXPECT_EQ(shown, text) << name;
+    }
+}
+
+TEST_F(AboutBox, WindowsShowTheirFixedTexts)
+{
+    expectTexts<frmAbout>(QStringLiteral("关于 Quillmark"),
+                          {{"lblTitle", QStringLiteral("Quillmark V2.0")},
+                           {"Label5", frmAbout::kProductWebAddress},
+                           {"cmdOK", QStringLiteral("确定")},
+                           {"cmdSysInfo", QStringLiteral("系统信息...")}});
+    expectTexts<quillmark::Frmczsm>(QStringLiteral("操作说明"), {{"Cmdexit", QStringLiteral("退出(&E)")}});
+    expectTexts<quillmark::frmComunation>(QStringLiteral("通信中"),
+                                          {{"LblStatus", QStringLiteral("通信中，请稍候.......")}});
+}
+
+TEST_F(AboutBox, OpensWithTheFocusOnItsDefaultButton)
+{
+    frmAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    auto* ok = about.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_TRUE(ok->hasFocus());
+    EXPECT_FALSE(about.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->isDefault());
+}
+
 TEST_F(AboutBox, EnterAndEscBothClose)
 {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
