@@ -1,5 +1,6 @@
 // Template files: round trips of the layout and of single text items, the file's sections and
 // keys, reading partial and hostile files, and saving over an older template.
+#include "tests/support/FileBytes.h"
 #include "OutputFixtures.h"
 #include "platform/codepage/Gbk.h"
 #include "platform/profile/ProfileFile.h"
@@ -27,15 +28,12 @@ protected:
 
     void writeFile(const QByteArray& content, const char* name = "layout.txt") const
     {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        testing_support::writeFileBytes(path(name), content);
     }
 
     QByteArray readFile(const char* name = "layout.txt") const
     {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return testing_support::readFileBytes(path(name));
     }
 
     // A report of 3 columns on an A4 page with margins 100, 200, 300, 400 and texts under keys.

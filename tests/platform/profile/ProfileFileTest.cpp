@@ -1,3 +1,4 @@
+#include "tests/support/FileBytes.h"
 #include "platform/profile/ProfileFile.h"
 
 #include "platform/codepage/Gbk.h"
@@ -23,16 +24,10 @@ public:
 
     void write(const QByteArray& content, const char* name = "test.ini") const
     {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        testing_support::writeFileBytes(path(name), content);
     }
 
-    QByteArray read(const char* name = "test.ini") const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray read(const char* name = "test.ini") const { return testing_support::readFileBytes(path(name)); }
 
 private:
     QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include "tests/support/FileBytes.h"
 #include "quillmark/shell/MdlRW_Ini.h"
 
 #include "platform/codepage/Gbk.h"
@@ -23,18 +24,9 @@ protected:
     SettingsFile() { quillmark::setProgramFolder(dir.path()); }
     ~SettingsFile() override { quillmark::setProgramFolder(QString()); }
 
-    void writeBytes(const QByteArray& content) const
-    {
-        QFile file(IniFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    void writeBytes(const QByteArray& content) const { testing_support::writeFileBytes(IniFilePath(), content); }
 
-    QByteArray bytes() const
-    {
-        QFile file(IniFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray bytes() const { return testing_support::readFileBytes(IniFilePath()); }
 
     QTemporaryDir dir;
 };

@@ -1,3 +1,4 @@
+#include "tests/support/FileBytes.h"
 #include "tests/quillmark/shell/ShellFixture.h"
 
 #include "platform/codepage/Gbk.h"
@@ -71,8 +72,7 @@ void ShellFixture::addLegacyUser(const QString& name, const QString& password, c
 
 QByteArray ShellFixture::settingsBytes() const
 {
-    QFile file(quillmark::IniFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return testing_support::readFileBytes(quillmark::IniFilePath());
 }
 
 } // namespace shell_testing

@@ -1,4 +1,5 @@
 // The About box, the operating-instructions window and the communicating window.
+#include "tests/support/FileBytes.h"
 #include "quillmark/shell/Frmczsm.h"
 #include "quillmark/shell/frmAbout.h"
 #include "quillmark/shell/frmComunation.h"
@@ -51,9 +52,7 @@ protected:
 
     void writeSystemTools(const QByteArray& text)
     {
-        QFile file(frmAbout::systemToolsFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        testing_support::writeFileBytes(frmAbout::systemToolsFile(), text);
     }
 
     // An executable stand-in for the tool that leaves a marker file when it runs.
