@@ -1,6 +1,6 @@
 // The money and number routines run once per field check and per line of the print-training and
 // query windows; these measure them on typical and long inputs.
-#include "quillmark/shell/MGLOBALFUNCTION.h"
+#include "quillmark/common/MGLOBALFUNCTION.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

@@ -7,16 +7,16 @@
 // main window; the shipped administrator's password is a slow hash by design, a legacy password is
 // not. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "platform/database/Connection.h"
-#include "quillmark/shell/DbPasswordFile.h"
+#include "quillmark/common/DbPasswordFile.h"
 #include "quillmark/shell/Login.h"
-#include "quillmark/shell/Passwords.h"
+#include "quillmark/common/Passwords.h"
 #include "quillmark/shell/ProgramEnd.h"
-#include "quillmark/shell/ProgramFolder.h"
+#include "quillmark/common/ProgramFolder.h"
 #include "quillmark/shell/ProgramStart.h"
-#include "quillmark/shell/SharedQuery.h"
-#include "quillmark/shell/WindowRegistry.h"
+#include "quillmark/common/SharedQuery.h"
+#include "quillmark/common/WindowRegistry.h"
 #include "quillmark/shell/frmMain.h"
-#include "quillmark/shell/mDateBase.h"
+#include "quillmark/common/mDateBase.h"
 #include "tools/setup/DatabaseSetup.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "ui_frmCompanyInfo.h"
 
 #include "platform/services/MessageService.h"
-#include "quillmark/shell/Blanks.h"
-#include "quillmark/shell/MGLOBALFUNCTION.h"
-#include "quillmark/shell/MdlRW_Ini.h"
+#include "quillmark/common/Blanks.h"
+#include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/MdlRW_Ini.h"
 
 #include <QTabBar>
 

@@ -2,7 +2,7 @@
 
 #include "ui_frmInfo.h"
 
-#include "quillmark/shell/ProgramImages.h"
+#include "quillmark/common/ProgramImages.h"
 
 #include <QTimer>
 

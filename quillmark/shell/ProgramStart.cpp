@@ -1,9 +1,9 @@
 #include "quillmark/shell/ProgramStart.h"
 
-#include "quillmark/shell/EnterNavigation.h"
+#include "quillmark/common/EnterNavigation.h"
 #include "quillmark/shell/Login.h"
-#include "quillmark/shell/WindowRegistry.h"
-#include "quillmark/shell/WindowsFonts.h"
+#include "quillmark/common/WindowRegistry.h"
+#include "quillmark/common/WindowsFonts.h"
 
 #include <QApplication>
 #include <QFont>

@@ -4,8 +4,8 @@
 
 #include "platform/profile/ProfileFile.h"
 #include "platform/services/MessageService.h"
-#include "quillmark/shell/MdlRW_Ini.h"
-#include "quillmark/shell/ProgramImages.h"
+#include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/ProgramImages.h"
 
 #include <QDesktopServices>
 #include <QDir>

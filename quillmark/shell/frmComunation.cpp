@@ -2,7 +2,7 @@
 
 #include "ui_frmComunation.h"
 
-#include "quillmark/shell/ProgramImages.h"
+#include "quillmark/common/ProgramImages.h"
 #include <QCoreApplication>
 #include <QHideEvent>
 #include <QTimer>

@@ -2,8 +2,8 @@
 // The program's main window: menu bar, toolbar Toolbar1, status bar stuMain and the background
 // picture Image1. Every command opens one window modally; closing the window asks before the
 // program ends.
-#include "quillmark/shell/CommandWindows.h"
-#include "quillmark/shell/UserRights.h"
+#include "quillmark/common/CommandWindows.h"
+#include "quillmark/common/UserRights.h"
 
 #include <QMainWindow>
 #include <array>

@@ -1,9 +1,9 @@
 #include "quillmark/admin/frmCompanyInfo.h"
 
 #include "platform/codepage/Gbk.h"
-#include "quillmark/shell/EnterNavigation.h"
-#include "quillmark/shell/MdlRW_Ini.h"
-#include "quillmark/shell/ProgramFolder.h"
+#include "quillmark/common/EnterNavigation.h"
+#include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/ProgramFolder.h"
 #include "tests/support/ScriptedServices.h"
 
 #include <QApplication>

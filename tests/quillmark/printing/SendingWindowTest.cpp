@@ -1,7 +1,7 @@
 #include "quillmark/printing/frmInfo.h"
 
-#include "quillmark/shell/CenterTopmost.h"
-#include "quillmark/shell/WindowRegistry.h"
+#include "quillmark/common/CenterTopmost.h"
+#include "quillmark/common/WindowRegistry.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -3,11 +3,11 @@
 #include "tests/quillmark/shell/ShellFixture.h"
 
 #include "platform/codepage/Gbk.h"
-#include "quillmark/shell/CommandWindows.h"
-#include "quillmark/shell/MdlRW_Ini.h"
-#include "quillmark/shell/WindowRegistry.h"
+#include "quillmark/common/CommandWindows.h"
+#include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/WindowRegistry.h"
 #include "quillmark/shell/frmMain.h"
-#include "quillmark/shell/mDateBase.h"
+#include "quillmark/common/mDateBase.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "quillmark/shell/frmAbout.h"
 #include "quillmark/shell/frmComunation.h"
 
-#include "quillmark/shell/MdlRW_Ini.h"
-#include "quillmark/shell/ProgramFolder.h"
+#include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/ProgramFolder.h"
 #include "tests/support/ScriptedServices.h"
 
 #include <QClipboard>

@@ -3,9 +3,9 @@
 #include "platform/database/Connection.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/Recordset.h"
-#include "quillmark/shell/DbPasswordFile.h"
-#include "quillmark/shell/Passwords.h"
-#include "quillmark/shell/mDateBase.h"
+#include "quillmark/common/DbPasswordFile.h"
+#include "quillmark/common/Passwords.h"
+#include "quillmark/common/mDateBase.h"
 
 #include <QCoreApplication>
 #include <QDir>

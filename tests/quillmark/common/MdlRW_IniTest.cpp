@@ -1,8 +1,8 @@
 #include "tests/support/FileBytes.h"
-#include "quillmark/shell/MdlRW_Ini.h"
+#include "quillmark/common/MdlRW_Ini.h"
 
 #include "platform/codepage/Gbk.h"
-#include "quillmark/shell/ProgramFolder.h"
+#include "quillmark/common/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "quillmark/shell/UserRights.h"
+#include "quillmark/common/UserRights.h"
 
 #include "platform/database/Recordset.h"
 

@@ -1,5 +1,5 @@
-#include "quillmark/shell/DbPasswordFile.h"
-#include "quillmark/shell/mDateBase.h"
+#include "quillmark/common/DbPasswordFile.h"
+#include "quillmark/common/mDateBase.h"
 #include "tools/setup/DatabaseSetup.h"
 
 #include "platform/database/DatabaseError.h"

@@ -1,4 +1,4 @@
-#include "quillmark/shell/Passwords.h"
+#include "quillmark/common/Passwords.h"
 
 #include "platform/codepage/Gbk.h"
 

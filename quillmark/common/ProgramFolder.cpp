@@ -1,4 +1,4 @@
-#include "quillmark/shell/ProgramFolder.h"
+#include "quillmark/common/ProgramFolder.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "quillmark/shell/CenterTopmost.h"
+#include "quillmark/common/CenterTopmost.h"
 
 #include <QGuiApplication>
 #include <QScreen>

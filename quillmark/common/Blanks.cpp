@@ -1,4 +1,4 @@
-#include "quillmark/shell/Blanks.h"
+#include "quillmark/common/Blanks.h"
 
 namespace quillmark {
 

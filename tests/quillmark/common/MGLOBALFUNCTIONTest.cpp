@@ -1,4 +1,4 @@
-#include "quillmark/shell/MGLOBALFUNCTION.h"
+#include "quillmark/common/MGLOBALFUNCTION.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "quillmark/shell/ProgramImages.h"
+#include "quillmark/common/ProgramImages.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "quillmark/shell/mDateBase.h"
+#include "quillmark/common/mDateBase.h"
 
 namespace quillmark {
 

@@ -1,8 +1,8 @@
-#include "quillmark/shell/MdlRW_Ini.h"
+#include "quillmark/common/MdlRW_Ini.h"
 
 #include "platform/profile/ProfileFile.h"
-#include "quillmark/shell/Blanks.h"
-#include "quillmark/shell/ProgramFolder.h"
+#include "quillmark/common/Blanks.h"
+#include "quillmark/common/ProgramFolder.h"
 
 namespace quillmark {
 namespace {

@@ -1,9 +1,9 @@
 // The seams every window uses: the registry of open windows, Enter moving between fields, the
 // Windows font names, showing a window centred and topmost.
-#include "quillmark/shell/CenterTopmost.h"
-#include "quillmark/shell/EnterNavigation.h"
-#include "quillmark/shell/WindowRegistry.h"
-#include "quillmark/shell/WindowsFonts.h"
+#include "quillmark/common/CenterTopmost.h"
+#include "quillmark/common/EnterNavigation.h"
+#include "quillmark/common/WindowRegistry.h"
+#include "quillmark/common/WindowsFonts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

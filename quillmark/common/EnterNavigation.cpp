@@ -1,4 +1,4 @@
-#include "quillmark/shell/EnterNavigation.h"
+#include "quillmark/common/EnterNavigation.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

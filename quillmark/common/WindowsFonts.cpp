@@ -1,4 +1,4 @@
-#include "quillmark/shell/WindowsFonts.h"
+#include "quillmark/common/WindowsFonts.h"
 
 #include <QFont>
 

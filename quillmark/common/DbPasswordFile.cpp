@@ -1,4 +1,4 @@
-#include "quillmark/shell/DbPasswordFile.h"
+#include "quillmark/common/DbPasswordFile.h"
 
 #include <QDir>
 #include <QFile>

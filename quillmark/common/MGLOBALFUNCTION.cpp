@@ -1,7 +1,7 @@
-#include "quillmark/shell/MGLOBALFUNCTION.h"
+#include "quillmark/common/MGLOBALFUNCTION.h"
 
 #include "platform/codepage/Gbk.h"
-#include "quillmark/shell/Blanks.h"
+#include "quillmark/common/Blanks.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "quillmark/shell/WindowRegistry.h"
+#include "quillmark/common/WindowRegistry.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "quillmark/shell/CommandWindows.h"
+#include "quillmark/common/CommandWindows.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
-#include "quillmark/shell/SharedQuery.h"
+#include "quillmark/common/SharedQuery.h"
 
 #include "platform/database/DatabaseError.h"
-#include "quillmark/shell/mDateBase.h"
+#include "quillmark/common/mDateBase.h"
 
 namespace quillmark {
 
