@@ -19,6 +19,11 @@ enum class CommandWindow {
     DatabaseBackup,
     DatabaseRestore,
     DatabaseCleanup,
+    // Opened only through their hooks in this build; no menu entry reaches them.
+    PrintTraining,
+    InvoiceDetailQuery,
+    TaxDailyExport,
+    TaxDetailExport,
 };
 
 using WindowOpener = std::function<void(QWidget* parent)>;

@@ -1,6 +1,7 @@
 #include "quillmark/shell/ProgramStart.h"
 
 #include "quillmark/common/EnterNavigation.h"
+#include "quillmark/shell/CommandWindowSetup.h"
 #include "quillmark/shell/Login.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/common/WindowsFonts.h"
@@ -40,6 +41,7 @@ Login* StartProgram(QApplication& app)
     installWindowsFontSubstitutes();
     app.setFont(QFont(QStringLiteral("宋体"), 9));
     installEnterNavigation();
+    registerCommandWindows();
 
     Login* login = openWindow<Login>();
     login->show();

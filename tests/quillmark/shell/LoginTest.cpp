@@ -1,6 +1,6 @@
 #include "quillmark/shell/Login.h"
 
-#include "tests/quillmark/shell/ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
 #include "platform/codepage/Gbk.h"
 #include "quillmark/common/CommandWindows.h"

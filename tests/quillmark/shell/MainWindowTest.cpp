@@ -1,6 +1,6 @@
 #include "quillmark/shell/frmMain.h"
 
-#include "tests/quillmark/shell/ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
 #include "quillmark/printing/frmInfo.h"
 #include "quillmark/common/CenterTopmost.h"

@@ -1,5 +1,5 @@
 #include "tests/support/FileBytes.h"
-#include "tests/quillmark/shell/ShellFixture.h"
+#include "tests/support/ShellFixture.h"
 
 #include "platform/codepage/Gbk.h"
 #include "platform/database/Connection.h"
