@@ -157,6 +157,8 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
+bool canHold(QStringView text) { return decode(encode(text)) == text; }
+
 int byteLength(QStringView text)
 {
     int length = 0;

@@ -24,6 +24,10 @@ QByteArray encode(QStringView text);
 // Code page 936 bytes to text.
 QString decode(QByteArrayView bytes);
 
+// True when the text comes back unchanged from encode and decode: every character has a code, and
+// no private-use character for an invalid byte pairs up with its neighbour.
+bool canHold(QStringView text);
+
 // The length of the text in code page 936 bytes: a Chinese character counts 2, ASCII 1.
 int byteLength(QStringView text);
 

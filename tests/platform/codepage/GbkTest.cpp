@@ -72,6 +72,29 @@ TEST(Gbk, LeadByteBeforeANonTrailByteIsDecodedAlone)
     }
 }
 
+TEST(Gbk, CanHoldOnlyTextThatComesBackUnchanged)
+{
+    struct Case
+    {
+        std::u32string text;
+        bool held;
+    };
+    const Case cases[] = {
+        {U"", true},
+        {U"某某公司 ABC-1", true},
+        {U"€", true},
+        {U"\U000F00EE=", true},
+        {U"a😀", false},
+        {U"한", false},
+        {U"\U000F00EEA", false}, // 0xEE 0x41 reads back as one character
+        {U"\U000F000A", false},  // the byte 0x0A reads back as a line feed
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromStdU32String(c.text);
+        EXPECT_EQ(gbk::canHold(text), c.held) << text.toStdString();
+    }
+}
+
 TEST(Gbk, CodesFollowTheSignedSixteenBitConvention)
 {
     EXPECT_EQ(gbk::codeOf(u"a"), 97);
