@@ -7,9 +7,12 @@
 #include "quillmark/common/WindowsFonts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 namespace quillmark {
@@ -32,9 +35,21 @@ void loadQtChineseTexts(QApplication& app)
 
 } // namespace
 
+void ProvideRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillmark-runtime-XXXXXX"));
+    if (!folder.isValid()
+        || !QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+}
+
 Login* StartProgram(QApplication& app)
 {
     app.setApplicationName(QStringLiteral("Quillmark"));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     // The program ends through its own exit step, not when the login window goes away.
     app.setQuitOnLastWindowClosed(false);
     loadQtChineseTexts(app);
