@@ -7,9 +7,10 @@ namespace quillmark {
 
 class Login;
 
-// Gives the process a private runtime folder (owner only, removed at exit) when XDG_RUNTIME_DIR is
-// not set, so Qt neither warns about it nor falls back to a shared folder. Call before the
-// application object is made.
+// Gives the process a private runtime folder when XDG_RUNTIME_DIR is not set, so Qt does not warn
+// about it on every start: "quillmark-runtime-<uid>" in the temporary folder (mode 0700, made when
+// missing and used only when it is this user's private folder), else a new unique folder. Call
+// before the application object is made.
 void ProvideRuntimeFolder();
 
 // Prepares the application (Chinese (China) as the default locale, so dates read as they do on a

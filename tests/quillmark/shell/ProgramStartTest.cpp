@@ -7,10 +7,14 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTranslator>
+#include <functional>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,58 +51,96 @@ TEST_F(ProgramStart, DatesFollowChineseChina)
     EXPECT_EQ(QLocale().toString(QDate(2026, 12, 17), QLocale::LongFormat), QStringLiteral("2026年12月17日星期四"));
 }
 
-// Restores XDG_RUNTIME_DIR as it was.
-class RuntimeVariable
+// Restores an environment variable as it was.
+class SavedVariable
 {
 public:
-    RuntimeVariable() : m_set(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")), m_value(qgetenv("XDG_RUNTIME_DIR")) {}
-    ~RuntimeVariable()
+    explicit SavedVariable(const char* name)
+        : m_name(name), m_set(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name))
+    {
+    }
+    ~SavedVariable()
     {
         if (m_set)
-            qputenv("XDG_RUNTIME_DIR", m_value);
+            qputenv(m_name, m_value);
         else
-            qunsetenv("XDG_RUNTIME_DIR");
+            qunsetenv(m_name);
     }
 
 private:
+    const char* m_name;
     bool m_set;
     QByteArray m_value;
 };
 
-QStringList warningsOf(const std::function<void()>& run)
+QStringList messagesOf(const std::function<void()>& run)
 {
     static QStringList* seen = nullptr;
-    QStringList warnings;
-    seen = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        seen->append(text);
-    });
+    QStringList messages;
+    seen = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { seen->append(text); });
     run();
     qInstallMessageHandler(previous);
     seen = nullptr;
-    return warnings;
+    return messages;
 }
 
-TEST(RuntimeFolder, APrivateFolderIsGivenWhenNoneIsSetAndAGivenOneIsKept)
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+QFile::Permissions ownerAndOthers(const QString& path)
 {
-    RuntimeVariable restore;
+    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
+class RuntimeFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+    QString usualFolder() const { return temp.filePath(QStringLiteral("quillmark-runtime-%1").arg(geteuid())); }
+
+    SavedVariable runtime{"XDG_RUNTIME_DIR"};
+    SavedVariable tmpdir{"TMPDIR"};
+    QTemporaryDir temp;
+};
+
+TEST_F(RuntimeFolder, AGivenFolderIsKept)
+{
     qputenv("XDG_RUNTIME_DIR", "/run/user/given");
     quillmark::ProvideRuntimeFolder();
     EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QByteArray("/run/user/given"));
+    EXPECT_FALSE(QFileInfo::exists(usualFolder()));
+}
 
-    qunsetenv("XDG_RUNTIME_DIR");
+TEST_F(RuntimeFolder, WithoutOneAPrivateFolderIsMadeAndUsedWithoutAWarning)
+{
+    for (int run = 0; run < 2; ++run) { // the second start finds the folder of the first
+        qunsetenv("XDG_RUNTIME_DIR");
+        quillmark::ProvideRuntimeFolder();
+        EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), usualFolder()) << run;
+        EXPECT_EQ(ownerAndOthers(usualFolder()), kOwnerOnly) << run;
+        QString location;
+        EXPECT_EQ(messagesOf([&] { location = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }),
+                  QStringList());
+        EXPECT_EQ(location, usualFolder());
+    }
+}
+
+TEST_F(RuntimeFolder, AFolderOfThatNameOthersMayEnterIsNotUsed)
+{
+    ASSERT_TRUE(QDir().mkpath(usualFolder()));
+    ASSERT_TRUE(QFile::setPermissions(usualFolder(), kOwnerOnly | QFile::ReadOther | QFile::ExeOther));
     quillmark::ProvideRuntimeFolder();
     const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    ASSERT_FALSE(folder.isEmpty());
-    const QFileInfo info(folder);
-    EXPECT_TRUE(info.isDir());
-    EXPECT_FALSE(info.isSymLink());
-    EXPECT_EQ(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QString location;
-    EXPECT_EQ(warningsOf([&] { location = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }),
-              QStringList());
-    EXPECT_EQ(location, folder);
+    EXPECT_TRUE(folder.startsWith(temp.filePath(QStringLiteral("quillmark-runtime-")))) << folder.toStdString();
+    EXPECT_NE(folder, usualFolder());
+    EXPECT_EQ(ownerAndOthers(folder), kOwnerOnly);
 }
 
 } // namespace
