@@ -35,6 +35,11 @@ void addAdministrator(database::Connection& connection, const QString& adminPass
                        {kAdministratorName, MakeStoredPassword(adminPassword), yes, yes, yes, yes, yes, yes, yes});
 }
 
+bool refuseExisting(const QString& path, QString* error)
+{
+    return fail(error, QStringLiteral("\"%1\" already exists; it is left as it is").arg(path));
+}
+
 constexpr int kDbPasswordLetters = 28; // 28 * log2(26) > 131 bits
 
 void fillDatabase(const QString& file, const QString& password, const QString& adminPassword,
@@ -103,7 +108,7 @@ bool makeDatabase(const QString& path, const QString& password, const QString& a
                   const SetupStepHook& beforeCommit)
 {
     if (QFileInfo::exists(path))
-        return fail(error, QStringLiteral("\"%1\" already exists; it is left as it is").arg(path));
+        return refuseExisting(path, error);
     const QString temporary = makeTemporaryFile(path, error);
     if (temporary.isEmpty())
         return false;
@@ -138,7 +143,7 @@ bool installDatabase(const QString& folder, const QString& adminPassword, QStrin
 {
     const QString path = QDir(folder).filePath(kDatabaseFileName);
     if (QFileInfo::exists(path))
-        return fail(error, QStringLiteral("\"%1\" already exists; it is left as it is").arg(path));
+        return refuseExisting(path, error);
     removeLeftoverTemporaries(path);
     const QString password = randomDbPassword();
     if (!writeDbPasswordFile(folder, password, error))
