@@ -15,6 +15,7 @@ if [ ! -x "$appdir/Quillmark" ]; then
   exit 0
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: Quillmark runs on a virtual display (Xvfb) and shows no window; set DISPLAY to see it on a real screen. Press Ctrl+C to stop it."
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$appdir/Quillmark"
 fi
 exec "$appdir/Quillmark"

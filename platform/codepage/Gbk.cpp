@@ -72,6 +72,10 @@ const Tables& tables()
 
 bool isLeadByte(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 
+// A byte that can follow a lead byte in a double-byte character. Any other byte after a lead byte
+// (an ASCII punctuation mark such as "=", a line end) stays a character of its own.
+bool isTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
 // The code of one Unicode character, or -1 when code page 936 has none.
 int codeOfCodePoint(char32_t u)
 {
@@ -138,7 +142,7 @@ QString decode(QByteArrayView bytes)
     for (qsizetype i = 0; i < n; ++i) {
         const uint8_t b = uint8_t(bytes[i]);
         int code = b;
-        if (isLeadByte(b) && i + 1 < n && t.toUnicode[b] == 0) {
+        if (isLeadByte(b) && i + 1 < n && t.toUnicode[b] == 0 && isTrailByte(uint8_t(bytes[i + 1]))) {
             code = b << 8 | uint8_t(bytes[i + 1]);
             ++i;
         }
@@ -152,6 +156,8 @@ QString decode(QByteArrayView bytes)
     }
     return out;
 }
+
+bool canHold(QStringView text) { return decode(encode(text)) == text; }
 
 int byteLength(QStringView text)
 {

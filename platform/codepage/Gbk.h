@@ -6,7 +6,9 @@
 //   Windows conversion does with its default character.
 // - Decoding: a byte or byte pair that is no valid character becomes the private-use character
 //   U+F0000 + code (code = the byte, or lead * 256 + trail); encoding that character gives the same
-//   byte(s) back, so both directions are applied identically.
+//   byte(s) back, so both directions are applied identically. A lead byte followed by a byte that
+//   cannot be a trail byte (below 0x40, 0x7F, 0xFF) is decoded alone, so "=" or a line end after it
+//   keeps its meaning.
 // - Character codes follow the 16-bit signed convention of the legacy routines: a single byte is
 //   0..255, a double-byte character is lead * 256 + trail read as a signed 16-bit number.
 #include <QByteArray>
@@ -21,6 +23,10 @@ QByteArray encode(QStringView text);
 
 // Code page 936 bytes to text.
 QString decode(QByteArrayView bytes);
+
+// True when the text comes back unchanged from encode and decode: every character has a code, and
+// no private-use character for an invalid byte pairs up with its neighbour.
+bool canHold(QStringView text);
 
 // The length of the text in code page 936 bytes: a Chinese character counts 2, ASCII 1.
 int byteLength(QStringView text);

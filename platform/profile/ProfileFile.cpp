@@ -27,9 +27,12 @@ bool sameName(QStringView a, QStringView b)
     return trimmedName(a).compare(trimmedName(b), Qt::CaseInsensitive) == 0;
 }
 
-bool holdsLineBreak(QStringView text)
+// Checked on the bytes written, not on the text: a private-use character that stands for an invalid
+// byte (U+F000A) is written as that byte (a line feed).
+bool breaksLine(QStringView text)
 {
-    return text.contains(u'\r') || text.contains(u'\n');
+    const QByteArray bytes = gbk::encode(text);
+    return bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\0');
 }
 
 void appendUnique(QStringList& names, const QString& name)
@@ -58,7 +61,10 @@ ProfileFile::ProfileFile(const QString& path)
     while (start < content.size()) {
         const qsizetype lf = content.indexOf('\n', start);
         if (lf < 0) {
-            m_lines.push_back(parseLine(content.mid(start), QByteArray()));
+            // A carriage return closing the file without its line feed still ends the last line.
+            const bool cr = content.endsWith('\r');
+            const qsizetype textEnd = cr ? content.size() - 1 : content.size();
+            m_lines.push_back(parseLine(content.mid(start, textEnd - start), cr ? QByteArray("\r") : QByteArray()));
             break;
         }
         const bool crlf = lf > start && content[lf - 1] == '\r';
@@ -169,14 +175,35 @@ QStringList ProfileFile::keys(QStringView section) const
 
 void ProfileFile::insertLine(qsizetype index, const QString& text)
 {
-    if (index > 0 && m_lines[index - 1].end.isEmpty())
-        m_lines[index - 1].end = m_newline;
+    // The line before gets a line end it lacks (none at all, or a carriage return alone).
+    if (index > 0 && !m_lines[index - 1].end.endsWith('\n')) {
+        QByteArray& end = m_lines[index - 1].end;
+        end = end.isEmpty() ? m_newline : end + '\n';
+    }
     m_lines.insert(m_lines.begin() + index, parseLine(gbk::encode(text), m_newline));
+}
+
+bool ProfileFile::readsBackAs(const QString& lineText, Kind kind, QStringView name)
+{
+    const Line line = parseLine(gbk::encode(lineText), QByteArray());
+    return line.kind == kind && line.name == name;
+}
+
+bool ProfileFile::canStore(QStringView section, QStringView key, QStringView value)
+{
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value))
+        return false;
+    // The names must come back from their own lines as they are: a key starting with "[" or ";" or
+    // holding "=", and a character code page 936 has no code for (written as "?"), would not.
+    const QStringView sectionName = trimmedName(section);
+    const QStringView keyName = trimmedName(key);
+    return readsBackAs(u'[' + sectionName.toString() + u']', Kind::Section, sectionName)
+           && readsBackAs(keyName.toString() + u'=', Kind::Key, keyName);
 }
 
 bool ProfileFile::setValue(QStringView section, QStringView key, QStringView value)
 {
-    if (holdsLineBreak(section) || holdsLineBreak(key) || holdsLineBreak(value))
+    if (!canStore(section, key, value))
         return false;
     const QString keyName = trimmedName(key).toString();
     const auto range = findSection(section);

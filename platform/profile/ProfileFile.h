@@ -5,8 +5,9 @@
 // - a missing file, section or key reads as missing (the caller's default);
 // - a write replaces the key's value in its line, adds a missing key after the last line of its
 //   section and a missing section at the end of the file; every other line keeps its bytes;
-// - the file is written atomically; a name or value holding a carriage return or line feed is
-//   refused, since it would put further lines (keys, sections) into the file.
+// - the file is written atomically; a name or value whose bytes hold a carriage return, a line feed
+//   or NUL is refused, since it would put further lines (keys, sections) into the file, and so is a
+//   section or key name that would not read back as itself (see setValue).
 // Lines starting with ";" are comments. Values are not unquoted.
 #include <QByteArray>
 #include <QString>
@@ -43,8 +44,10 @@ public:
     // Key names of a section in file order, as spelt in the file (first spelling of each name).
     QStringList keys(QStringView section) const;
 
-    // Sets key in section in memory (see save()). False, with nothing changed, when section, key or
-    // value holds a carriage return or a line feed.
+    // Sets key in section in memory (see save()). False, with nothing changed, when the bytes of
+    // section, key or value hold a carriage return, a line feed or NUL, or when a name would not
+    // read back as itself: a key starting with "[" or ";" or holding "=", or a name with a character
+    // that code page 936 cannot hold.
     bool setValue(QStringView section, QStringView key, QStringView value);
 
     // Writes the file atomically with every change made so far. False when the file could not be
@@ -56,7 +59,7 @@ private:
     struct Line
     {
         QByteArray bytes; // code page 936, without its line end
-        QByteArray end;   // "\r\n", "\n", or "" for a last line without one
+        QByteArray end;   // "\r\n", "\n", or "\r" or "" for a last line without a line feed
         Kind kind = Kind::Blank;
         QString name;  // section or key name, trimmed
         QString value; // key value, trimmed
@@ -68,6 +71,8 @@ private:
     };
 
     static Line parseLine(QByteArray bytes, QByteArray end);
+    static bool readsBackAs(const QString& lineText, Kind kind, QStringView name);
+    static bool canStore(QStringView section, QStringView key, QStringView value);
     std::optional<Range> findSection(QStringView section) const;
     std::optional<qsizetype> findKey(const Range& range, QStringView key) const;
     void insertLine(qsizetype index, const QString& text);
@@ -85,7 +90,7 @@ QString getProfileString(QStringView section, QStringView key, const QString& de
                          int bufferSize, const QString& path);
 
 // WritePrivateProfileString: writes key = value into section of the file at path, creating the
-// file and the section when missing. False when a name or value holds a line break or the file
+// file and the section when missing. False when setValue refuses the names or value, or the file
 // could not be read or written.
 bool writeProfileString(QStringView section, QStringView key, QStringView value,
                         const QString& path);

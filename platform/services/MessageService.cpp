@@ -50,6 +50,8 @@ public:
                        MessageButtons buttons) override
     {
         QMessageBox box(toQtIcon(icon), title, text, toQtButtons(buttons), parent);
+        // Texts often carry what an operator typed; they are never read as markup.
+        box.setTextFormat(Qt::PlainText);
         return fromQtButton(box.exec());
     }
 };

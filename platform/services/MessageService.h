@@ -16,7 +16,8 @@ class MessageService
 public:
     virtual ~MessageService() = default;
 
-    // Shows text under title with an icon and buttons; returns the button the user chose.
+    // Shows text (plain text, never markup) under title with an icon and buttons; returns the
+    // button the user chose.
     virtual MessageAnswer show(QWidget* parent, const QString& text, const QString& title,
                                MessageIcon icon, MessageButtons buttons) = 0;
 

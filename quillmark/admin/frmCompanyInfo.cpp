@@ -2,6 +2,7 @@
 
 #include "ui_frmCompanyInfo.h"
 
+#include "platform/codepage/Gbk.h"
 #include "platform/services/MessageService.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
@@ -38,30 +39,53 @@ void frmCompanyInfo::load()
     ui->TxtCompanyName->setText(ReadIni(kSection, kHandlerKey, QString()));
 }
 
-bool frmCompanyInfo::checkBox(QLineEdit* box, int byteLimit, const QString& emptyMessage, const QString& lengthMessage)
+bool frmCompanyInfo::checkBox(QLineEdit* box, int byteLimit, const QString& emptyMessage, const QString& lengthMessage,
+                              const QString& unstorableMessage)
 {
-    const bool blank = isBlank(box->text());
-    if (!blank && AnsiByteLength(box->text()) <= byteLimit)
+    const QString text = box->text();
+    const bool blank = isBlank(text);
+    QString problem;
+    if (blank)
+        problem = emptyMessage;
+    else if (!canBeStored(text))
+        problem = unstorableMessage;
+    else if (AnsiByteLength(text) > byteLimit)
+        problem = lengthMessage;
+    if (problem.isEmpty())
         return true;
-    services::showMessage(this, blank ? emptyMessage : lengthMessage, QStringLiteral("提示"),
-                          services::MessageIcon::Information);
+    services::showMessage(this, problem, QStringLiteral("提示"), services::MessageIcon::Information);
     box->setFocus();
     if (!blank)
         box->selectAll();
     return false;
 }
 
+// "set.ini" keeps one line per value in code page 936: a line break, or a character that code page
+// cannot hold (it would be saved as "?"), cannot be stored as typed.
+bool frmCompanyInfo::canBeStored(const QString& text)
+{
+    return !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(u'\0')) && gbk::canHold(text);
+}
+
 void frmCompanyInfo::onOK()
 {
     if (!checkBox(ui->Txtqyname, 100, QStringLiteral("请输入企业名称！"),
-                  QStringLiteral("企业名称最多为100个字符或50个汉字，请检查后重新输入"))
+                  QStringLiteral("企业名称最多为100个字符或50个汉字，请检查后重新输入"),
+                  unstorableMessage(QStringLiteral("企业名称")))
         || !checkBox(ui->Txtsh, 20, QStringLiteral("请输入税号！"),
-                     QStringLiteral("税号最多为20个字符或10个汉字，请检查后重新输入"))
+                     QStringLiteral("税号最多为20个字符或10个汉字，请检查后重新输入"),
+                     unstorableMessage(QStringLiteral("税号")))
         || !checkBox(ui->TxtCompanyName, 20, QStringLiteral("请输入经办人签名！"),
-                     QStringLiteral("经办人签名最多为20个字符或10个汉字，请检查后重新输入")))
+                     QStringLiteral("经办人签名最多为20个字符或10个汉字，请检查后重新输入"),
+                     unstorableMessage(QStringLiteral("经办人签名"))))
         return;
     save();
     accept();
+}
+
+QString frmCompanyInfo::unstorableMessage(const QString& what)
+{
+    return what + QStringLiteral("中有换行或无法保存的字符（如表情符号），请检查后重新输入");
 }
 
 void frmCompanyInfo::save()

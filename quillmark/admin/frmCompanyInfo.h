@@ -1,7 +1,8 @@
 #pragma once
 // The taxpayer's identity kept in section COMPAYINFO of "set.ini": enterprise name (QYNAME),
 // taxpayer identification number (SH) and the handler who signs the sheet (MDNAME). 确定 checks the
-// three values (not blank, within their code page 936 byte limits) and saves them as typed.
+// three values (not blank, free of line breaks and of characters code page 936 cannot hold, within
+// their code page 936 byte limits) and saves them as typed.
 #include <QDialog>
 #include <memory>
 
@@ -23,7 +24,10 @@ public:
 private:
     void load();
     void onOK();
-    bool checkBox(QLineEdit* box, int byteLimit, const QString& emptyMessage, const QString& lengthMessage);
+    bool checkBox(QLineEdit* box, int byteLimit, const QString& emptyMessage, const QString& lengthMessage,
+                  const QString& unstorableMessage);
+    static bool canBeStored(const QString& text);
+    static QString unstorableMessage(const QString& what);
     void save();
 
     std::unique_ptr<Ui::frmCompanyInfo> ui;

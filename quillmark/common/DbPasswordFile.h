@@ -1,6 +1,7 @@
 #pragma once
-// The database password of the installation: six upper-case letters drawn by the setup tool and
-// kept in a file of the program folder that only its owner can read. The program reads it before
+// The database password of the installation: random upper-case letters drawn by the setup tool
+// (six in installations of earlier versions) and kept in a file of the program folder that only its
+// owner can read. The program reads it before
 // the first open and never shows, logs or stores it anywhere else.
 #include <QString>
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -16,6 +17,15 @@ bool isOneLineField(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget)
            || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// A push or tool button: Enter presses the one that has the focus. (Qt's dialogs would press the
+// default button instead when the focused button is not auto-default.)
+QAbstractButton* pressableButton(QWidget* widget)
+{
+    if (!qobject_cast<QPushButton*>(widget) && !qobject_cast<QToolButton*>(widget))
+        return nullptr;
+    return static_cast<QAbstractButton*>(widget);
 }
 
 bool hasDefaultButton(const QWidget* window)
@@ -45,6 +55,11 @@ protected:
         if (!isEnterKey(event) || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
+        if (QAbstractButton* button = pressableButton(widget); button && button->hasFocus()) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
         if (!enterMovesFocus(widget))
             return false;
         // The line edit inside a combo box or spin box passes the key up; move from the outer field.

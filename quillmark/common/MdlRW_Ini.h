@@ -12,7 +12,8 @@ QString IniFilePath();
 QString ReadIni(const QString& section, const QString& key, const QString& defaultValue);
 
 // Writes key = value into section, creating the file and the section when missing. False for a
-// blank section or key, a line break in any argument, or a file that cannot be read or written.
+// blank section or key, a line break or NUL in the bytes of any argument, a name that would not read
+// back as itself (see profile::ProfileFile::setValue), or a file that cannot be read or written.
 bool WriteIni(const QString& section, const QString& key, const QString& value);
 
 } // namespace quillmark

@@ -14,7 +14,9 @@ QString EncodePassword(const QString& text);
 QString MakeStoredPassword(const QString& typed);
 
 // True when the typed password belongs to the stored value: a hash-form value is verified with its
-// hash, any other value must equal EncodePassword(typed) exactly (case counts).
+// hash, any other value must equal EncodePassword(typed) exactly (case counts). A hash-form value
+// whose algorithm or cost differs from what MakeStoredPassword writes never matches and is refused
+// without hashing, so a stored value cannot make a login take minutes or gigabytes.
 bool MatchStoredPassword(const QString& stored, const QString& typed);
 
 // The first character of every hash-form value. It is neither a code page 936 character nor one of

@@ -1,5 +1,9 @@
 #include "quillmark/common/mDateBase.h"
 
+#include "platform/database/DatabaseError.h"
+
+#include <QStringList>
+
 namespace quillmark {
 
 QString DbPassword;
@@ -15,6 +19,30 @@ QString TaxpayerId;
 QString TaxpayerName;
 QString ExportSubDir;
 
+namespace {
+
+// The tables every database file of the program holds. A file without them is refused at open: an
+// empty file, for instance, opens with any password and would fail only at the first lookup.
+const QStringList kProgramTables = {
+    QStringLiteral("User"),    QStringLiteral("FPZL"),        QStringLiteral("FPDM"),
+    QStringLiteral("YJJG"),    QStringLiteral("YJWJM"),       QStringLiteral("Invoice"),
+    QStringLiteral("DailyReport"), QStringLiteral("GeneralSales1_1"),
+};
+
+void requireProgramTables(database::Connection& connection, const QString& path)
+{
+    const QStringList tables = connection.tableNames();
+    for (const QString& table : kProgramTables) {
+        if (!tables.contains(table, Qt::CaseInsensitive)) {
+            connection.close();
+            throw database::Error(QStringLiteral("cannot open \"%1\": the file holds no invoice database (table %2 is missing)")
+                                      .arg(path, table));
+        }
+    }
+}
+
+} // namespace
+
 void OpenDbConnection(const QString& path)
 {
     ConnectionStringHead = QStringLiteral("Provider=SQLCipher;Data Source=") + path;
@@ -23,6 +51,7 @@ void OpenDbConnection(const QString& path)
     if (SharedConnection->isOpen())
         SharedConnection->close();
     SharedConnection->open(path, DbPassword.toUtf8());
+    requireProgramTables(*SharedConnection, path);
 }
 
 } // namespace quillmark

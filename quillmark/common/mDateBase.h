@@ -39,7 +39,8 @@ extern QString ExportSubDir;
 
 // Opens SharedConnection on the database file at path with DbPassword, closing the connection
 // first when it is open, so the program never holds two. Throws database::Error on failure (file
-// missing, wrong or empty password, file locked); the connection is then closed.
+// missing, wrong or empty password, file locked, a file without the program's tables, such as an
+// empty one); the connection is then closed.
 void OpenDbConnection(const QString& path);
 
 } // namespace quillmark

@@ -70,12 +70,20 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Leave: setLinkColour(Qt::black); break;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                QDesktopServices::openUrl(QUrl(kProductWebAddress));
+                openProductPage();
             break;
         default: break;
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmAbout::openProductPage()
+{
+    if (QDesktopServices::openUrl(QUrl(kProductWebAddress)))
+        return;
+    services::showMessage(this, QStringLiteral("无法打开网页浏览器，请在浏览器中访问 ") + kProductWebAddress,
+                          kProgramTitle, services::MessageIcon::Warning, services::MessageButtons::Ok);
 }
 
 QString frmAbout::systemToolsFile()

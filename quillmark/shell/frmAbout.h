@@ -1,6 +1,6 @@
 #pragma once
 // The About box: the program's name and version, the taxpayer's enterprise name, the product's web
-// address and a button that starts the system-information tool.
+// address (opened in the browser when clicked) and a button that starts the system-information tool.
 #include <QDialog>
 #include <memory>
 
@@ -33,6 +33,8 @@ protected:
 private:
     void load();
     void StartSysInfo();
+    // Opens the product page in the browser, or says that no browser could be opened.
+    void openProductPage();
     static bool GetKeyValue(const QString& root, const QString& keyPath, const QString& valueName, QString& value);
     void setLinkColour(const QColor& colour);
 

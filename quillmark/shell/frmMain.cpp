@@ -72,6 +72,7 @@ void frmMain::setUpStatusBar()
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
+        panel->setTextFormat(Qt::PlainText); // operator and taxpayer names as typed
         panel->setMinimumWidth(widths[i]);
         ui->stuMain->addPermanentWidget(panel, i == 1 || i == 2 ? 1 : 0);
         m_panels[i] = panel;

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv)
 {
+    quillmark::ProvideRuntimeFolder();
     QApplication app(argc, argv);
     quillmark::StartProgram(app);
     const int exitCode = app.exec();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <cstdio>
 
@@ -96,6 +97,7 @@ bool drawPart(pagecraft::Report& report, int page, int cutpage, const QString& f
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); // dates in page texts as in China
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     FlexGrid grid;
     fillGrid(grid);

@@ -35,21 +35,52 @@ void addAdministrator(database::Connection& connection, const QString& adminPass
                        {kAdministratorName, MakeStoredPassword(adminPassword), yes, yes, yes, yes, yes, yes, yes});
 }
 
-void fillDatabase(const QString& file, const QString& password, const QString& adminPassword)
+bool refuseExisting(const QString& path, QString* error)
+{
+    return fail(error, QStringLiteral("\"%1\" already exists; it is left as it is").arg(path));
+}
+
+constexpr int kDbPasswordLetters = 28; // 28 * log2(26) > 131 bits
+
+void fillDatabase(const QString& file, const QString& password, const QString& adminPassword,
+                  const SetupStepHook& beforeCommit)
 {
     database::Connection connection;
     connection.open(file, password.toUtf8());
     database::Transaction transaction(connection);
     connection.executeScript(schemaSql());
     addAdministrator(connection, adminPassword);
+    if (beforeCommit)
+        beforeCommit();
     transaction.commit();
+}
+
+// The name pattern of the temporary files beside target: the database being made and its journal.
+QString temporaryPattern(const QString& target)
+{
+    return QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".");
+}
+
+// The temporary database and the journal files SQLite keeps beside it.
+void removeTemporary(const QString& temporary)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(temporary + QLatin1String(suffix));
+}
+
+// Temporary files of a run that was cut short (they are never a finished database).
+void removeLeftoverTemporaries(const QString& target)
+{
+    const QDir folder = QFileInfo(target).absoluteDir();
+    const QStringList leftovers = folder.entryList({temporaryPattern(target) + u'*'}, QDir::Files | QDir::Hidden);
+    for (const QString& name : leftovers)
+        QFile::remove(folder.filePath(name));
 }
 
 // An empty file beside target, which the database connection then fills.
 QString makeTemporaryFile(const QString& target, QString* error)
 {
-    QTemporaryFile file(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
-                        + QStringLiteral(".XXXXXX"));
+    QTemporaryFile file(QFileInfo(target).absolutePath() + u'/' + temporaryPattern(target) + QStringLiteral("XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open()) {
         fail(error, QStringLiteral("cannot make a file in \"%1\": %2")
@@ -68,29 +99,30 @@ QString randomDbPassword()
     if (sodium_init() < 0)
         throw std::runtime_error("the random number source cannot start");
     QString password;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kDbPasswordLetters; ++i)
         password += QChar(u'A' + char16_t(randombytes_uniform(26)));
     return password;
 }
 
-bool makeDatabase(const QString& path, const QString& password, const QString& adminPassword, QString* error)
+bool makeDatabase(const QString& path, const QString& password, const QString& adminPassword, QString* error,
+                  const SetupStepHook& beforeCommit)
 {
     if (QFileInfo::exists(path))
-        return fail(error, QStringLiteral("\"%1\" already exists; it is left as it is").arg(path));
+        return refuseExisting(path, error);
     const QString temporary = makeTemporaryFile(path, error);
     if (temporary.isEmpty())
         return false;
     try {
-        fillDatabase(temporary, password, adminPassword);
+        fillDatabase(temporary, password, adminPassword, beforeCommit);
     } catch (const std::exception& e) {
-        QFile::remove(temporary);
+        removeTemporary(temporary);
         const QString reason = dynamic_cast<const database::Error*>(&e)
                                    ? static_cast<const database::Error&>(e).text()
                                    : QString::fromUtf8(e.what());
         return fail(error, QStringLiteral("cannot make \"%1\": %2").arg(path, reason));
     }
     if (!QFile::rename(temporary, path)) {
-        QFile::remove(temporary);
+        removeTemporary(temporary);
         return fail(error, QStringLiteral("cannot put the new database at \"%1\"").arg(path));
     }
     return true;
@@ -106,17 +138,27 @@ bool writeDbPasswordFile(const QString& folder, const QString& password, QString
     return true;
 }
 
-bool installDatabase(const QString& folder, const QString& adminPassword, QString* error)
+bool installDatabase(const QString& folder, const QString& adminPassword, QString* error,
+                     const SetupStepHook& afterKeyWritten, const SetupStepHook& beforeCommit)
 {
     const QString path = QDir(folder).filePath(kDatabaseFileName);
+    if (QFileInfo::exists(path))
+        return refuseExisting(path, error);
+    removeLeftoverTemporaries(path);
     const QString password = randomDbPassword();
-    if (!makeDatabase(path, password, adminPassword, error))
+    if (!writeDbPasswordFile(folder, password, error))
         return false;
-    if (!writeDbPasswordFile(folder, password, error)) {
-        QFile::remove(path);
-        return false;
+    bool made = false;
+    try {
+        if (afterKeyWritten)
+            afterKeyWritten();
+        made = makeDatabase(path, password, adminPassword, error, beforeCommit);
+    } catch (const std::exception& e) {
+        fail(error, QString::fromUtf8(e.what()));
     }
-    return true;
+    if (!made)
+        QFile::remove(QDir(folder).filePath(kDbPasswordFileName)); // no database needs it
+    return made;
 }
 
 } // namespace quillmark::setup

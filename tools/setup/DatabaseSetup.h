@@ -3,6 +3,7 @@
 // and the built-in administrator with all seven rights. The program itself never creates the file,
 // a table or a field; this is the only place that does.
 #include <QString>
+#include <functional>
 
 namespace quillmark::setup {
 
@@ -12,19 +13,30 @@ inline const QString kAdministratorName = QStringLiteral("系统管理员");
 // The schema of every table, as one SQL script.
 QString schemaSql();
 
-// Six random upper-case letters: a new database password.
+// A new database password: 28 random upper-case letters, more than 128 random bits. (Passwords of
+// six letters made by earlier versions keep working: the program reads whatever the file holds.)
 QString randomDbPassword();
+
+// Called with the folder as a run stopped at that point (power loss, kill) would leave it.
+using SetupStepHook = std::function<void()>;
 
 // Makes the encrypted database at path, keyed with password, with the administrator's password
 // stored in its hash form. Refuses an existing file. The file is built under a temporary name and
-// renamed when complete, so a failure leaves no half-made database. On failure returns false and
-// puts the reason into *error (never the password).
-bool makeDatabase(const QString& path, const QString& password, const QString& adminPassword, QString* error);
+// renamed when complete; a failure removes the temporary file and its journal. beforeCommit, when
+// given, runs once every table is written and before they are committed. On failure returns false
+// and puts the reason into *error (never the password).
+bool makeDatabase(const QString& path, const QString& password, const QString& adminPassword, QString* error,
+                  const SetupStepHook& beforeCommit = {});
 
-// Writes the database password into the password file of folder, readable only by its owner.
+// Writes the database password into the password file of folder, atomically and readable only by
+// its owner.
 bool writeDbPasswordFile(const QString& folder, const QString& password, QString* error);
 
-// Makes "Invoice.mdb" in folder with a new random password and writes that password's file.
-bool installDatabase(const QString& folder, const QString& adminPassword, QString* error);
+// Makes "Invoice.mdb" in folder with a new random password. The password file is written first,
+// so the database never exists without the file that opens it; an existing database is left as it
+// is. Temporary files that an interrupted run left are removed first; a failed run removes what it
+// made. afterKeyWritten and beforeCommit, when given, run at those points of the run.
+bool installDatabase(const QString& folder, const QString& adminPassword, QString* error,
+                     const SetupStepHook& afterKeyWritten = {}, const SetupStepHook& beforeCommit = {});
 
 } // namespace quillmark::setup

@@ -49,6 +49,52 @@ TEST(Gbk, InvalidCodesDecodeToPrivateUseAndBack)
     EXPECT_EQ(gbk::decode("\xFF").toUcs4().value(0), 0xF00FFu);
 }
 
+TEST(Gbk, LeadByteBeforeANonTrailByteIsDecodedAlone)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {"\xEE=v", U"\U000F00EE=v"},
+        {"\x81\r\n", U"\U000F0081\r\n"},
+        {"\x81\x7F", U"\U000F0081\x7F"},
+        {"\xFE\xFF", U"\U000F00FE\U000F00FF"},
+        {"\xEE", U"\U000F00EE"},
+        // a trail byte that makes no valid pair still forms one invalid code with its lead byte
+        {"\xA2\xA0", U"\U000FA2A0"},
+    };
+    for (const Case& c : cases) {
+        const QString text = gbk::decode(c.bytes);
+        EXPECT_EQ(text, QString::fromStdU32String(c.text)) << c.bytes.toHex().constData();
+        EXPECT_EQ(gbk::encode(text), c.bytes) << c.bytes.toHex().constData();
+    }
+}
+
+TEST(Gbk, CanHoldOnlyTextThatComesBackUnchanged)
+{
+    struct Case
+    {
+        std::u32string text;
+        bool held;
+    };
+    const Case cases[] = {
+        {U"", true},
+        {U"某某公司 ABC-1", true},
+        {U"€", true},
+        {U"\U000F00EE=", true},
+        {U"a😀", false},
+        {U"한", false},
+        {U"\U000F00EEA", false}, // 0xEE 0x41 reads back as one character
+        {U"\U000F000A", false},  // the byte 0x0A reads back as a line feed
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromStdU32String(c.text);
+        EXPECT_EQ(gbk::canHold(text), c.held) << text.toStdString();
+    }
+}
+
 TEST(Gbk, CodesFollowTheSignedSixteenBitConvention)
 {
     EXPECT_EQ(gbk::codeOf(u"a"), 97);

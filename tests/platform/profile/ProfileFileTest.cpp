@@ -191,12 +191,87 @@ TEST_P(ProfileInjection, LineBreakIsRefusedAndNothingWritten)
     EXPECT_FALSE(QFile::exists(path("new.ini")));
 }
 
+// U+F000A, U+F000D and U+F0000 stand for the invalid bytes 0x0A, 0x0D and 0x00 and are written as
+// those bytes. A key that would not read back as itself is refused as well.
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileInjection,
                          ::testing::Values(InjectionCase{"s", "k", "x\r\n[s]\r\nadmin=1"},
                                            InjectionCase{"s", "k", "x\nother=1"},
                                            InjectionCase{"s", "k", "x\r"},
                                            InjectionCase{"s", "k\nother", "v"},
-                                           InjectionCase{"s]\r\n[t", "k", "v"}));
+                                           InjectionCase{"s]\r\n[t", "k", "v"},
+                                           InjectionCase{"s", "k", "x\U000F000A[t]\U000F000Aadmin=1"},
+                                           InjectionCase{"s", "k", "x\U000F000D"},
+                                           InjectionCase{"s", "k", "x\U000F0000y"},
+                                           InjectionCase{"s", "k\U000F000Aother", "v"},
+                                           InjectionCase{"s]\U000F000A[t", "k", "v"},
+                                           InjectionCase{"s", "[t]", "v"},
+                                           InjectionCase{"s", " [t", "v"},
+                                           InjectionCase{"s", ";k", "v"},
+                                           InjectionCase{"s", "a=b", "v"},
+                                           InjectionCase{"s", "键😀", "v"},
+                                           InjectionCase{"s😀", "k", "v"},
+                                           InjectionCase{"s", "한", "v"},
+                                           // a lone lead byte before "]" would read as one character
+                                           InjectionCase{"s\U000F0081", "k", "v"}));
+
+TEST(ProfileFile, ValueWithNulIsRefused)
+{
+    ProfileFixture fixture;
+    profile::ProfileFile file(fixture.path());
+    EXPECT_FALSE(file.setValue(u"s", u"k", QStringView(u"a\0b", 3)));
+    EXPECT_TRUE(file.sections().isEmpty());
+}
+
+// Every key a file holds comes back after a write: read the keys, add one, save, read again.
+struct RoundTripCase
+{
+    const char* name;
+    QByteArray content;
+    QStringList keys;   // keys of section "s" in file order
+    QStringList values; // their values
+    QByteArray after;   // the file once key "new=1" is added
+};
+
+class ProfileRoundTrip : public ::testing::TestWithParam<RoundTripCase>, public ProfileFixture {};
+
+TEST_P(ProfileRoundTrip, EveryKeyIsReadAndKeptByAWrite)
+{
+    const RoundTripCase& c = GetParam();
+    write(c.content);
+    const auto expectKeys = [&c](const profile::ProfileFile& file, const QStringList& extra) {
+        EXPECT_EQ(file.keys(u"s"), c.keys + extra);
+        for (qsizetype i = 0; i < c.keys.size(); ++i)
+            EXPECT_EQ(file.value(u"s", c.keys[i]), std::optional<QString>(c.values[i])) << i;
+    };
+    profile::ProfileFile file(path());
+    expectKeys(file, {});
+    ASSERT_TRUE(file.setValue(u"s", u"new", u"1"));
+    ASSERT_TRUE(file.save());
+    EXPECT_EQ(read(), c.after);
+    expectKeys(profile::ProfileFile(path()), {QStringLiteral("new")});
+}
+
+const QString kLoneLead = QString::fromUcs4(U"\U000F00EE");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"LoneLeadByteKey", "[s]\r\n\xEE=value\r\n", {kLoneLead}, {"value"},
+                      "[s]\r\n\xEE=value\r\nnew=1\r\n"},
+        RoundTripCase{"LoneLeadByteEndsKey", "[s]\nab\xEE=v\nc=\xEE\n", {"ab" + kLoneLead, "c"},
+                      {"v", kLoneLead}, "[s]\nab\xEE=v\nc=\xEE\nnew=1\n"},
+        RoundTripCase{"BareCarriageReturnEndsFile", "[s]\r\na=1\r", {"a"}, {"1"}, "[s]\r\na=1\r\nnew=1\r\n"},
+        RoundTripCase{"BareCarriageReturnAfterKeyWithoutValue", "[s]\nk\r", {"k"}, {""}, "[s]\nk\r\nnew=1\n"}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+
+TEST(ProfileFile, LoneLeadByteKeyIsWrittenAndReadBack)
+{
+    ProfileFixture fixture;
+    ASSERT_TRUE(profile::writeProfileString(u"s", kLoneLead, u"first", fixture.path()));
+    ASSERT_TRUE(profile::writeProfileString(u"s", kLoneLead, u"second", fixture.path()));
+    EXPECT_EQ(fixture.read(), QByteArray("[s]\r\n\xEE=second\r\n"));
+    EXPECT_EQ(profile::ProfileFile(fixture.path()).value(u"s", kLoneLead), std::optional<QString>(u"second"_qs));
+}
 
 TEST(ProfileFile, ManyKeysInOneSaveReadBackInOrder)
 {

@@ -4,6 +4,7 @@
 #include "quillmark/common/EnterNavigation.h"
 #include "quillmark/common/MdlRW_Ini.h"
 #include "quillmark/common/ProgramFolder.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedServices.h"
 
 #include <QApplication>
@@ -146,6 +147,65 @@ TEST_F(TaxpayerWindow, ChecksEachValueAtItsByteLimit)
             EXPECT_EQ(box(window, c.focus)->selectedText(), box(window, c.focus)->text()) << label;
         }
         EXPECT_EQ(saved("QYNAME"), QStringLiteral("<none>")) << label;
+    }
+}
+
+TEST_F(TaxpayerWindow, RefusesTextThatCannotBeStoredAndKeepsWhatIsStored)
+{
+    const auto unstorable = [](const char* what) {
+        return QString::fromUtf8(what) + QStringLiteral("中有换行或无法保存的字符（如表情符号），请检查后重新输入");
+    };
+    struct Case
+    {
+        QString name;
+        QString id;
+        QString handler;
+        QString message;
+        const char* focus;
+    };
+    const QString ok = QStringLiteral("公司");
+    const QList<Case> cases = {
+        {QStringLiteral("某某\n[COMPAYINFO]"), QStringLiteral("1"), ok, unstorable("企业名称"), "Txtqyname"},
+        {QStringLiteral("某某\r"), QStringLiteral("1"), ok, unstorable("企业名称"), "Txtqyname"},
+        {QStringLiteral("某某😀"), QStringLiteral("1"), ok, unstorable("企业名称"), "Txtqyname"},
+        {ok, QStringLiteral("12\n3"), ok, unstorable("税号"), "Txtsh"},
+        {ok, QStringLiteral("1"), QStringLiteral("李한"), unstorable("经办人签名"), "TxtCompanyName"},
+        // a stand-in for the invalid byte 0x0A would be written as a line feed
+        {ok, QStringLiteral("1"), QStringLiteral("李") + QString::fromUcs4(U"\U000F000A"), unstorable("经办人签名"),
+         "TxtCompanyName"},
+    };
+    const QByteArray before = gbk::encode(QStringLiteral("[COMPAYINFO]\r\nQYNAME=旧\r\nSH=9\r\nMDNAME=王\r\n"));
+    for (const Case& c : cases) {
+        testing_support::writeFileBytes(quillmark::IniFilePath(), before);
+        messages.clear();
+        frmCompanyInfo window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        fill(window, c.name, c.id, c.handler);
+        pressOK(window);
+        const std::string label = c.message.toStdString();
+        ASSERT_EQ(messages.texts(), QStringList{c.message}) << label;
+        EXPECT_EQ(messages.messages().last().title, QStringLiteral("提示"));
+        EXPECT_TRUE(window.isVisible()) << label;
+        EXPECT_TRUE(box(window, c.focus)->hasFocus()) << label;
+        EXPECT_EQ(box(window, c.focus)->selectedText(), box(window, c.focus)->text()) << label;
+        EXPECT_EQ(testing_support::readFileBytes(quillmark::IniFilePath()), before) << label;
+    }
+}
+
+TEST_F(TaxpayerWindow, EnterOnAFocusedButtonPressesThatButton)
+{
+    quillmark::WriteIni(kSection, QStringLiteral("QYNAME"), QStringLiteral("旧名称"));
+    for (const char* button : {"Cmdcancel", "CmdOK"}) {
+        frmCompanyInfo window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        fill(window, QStringLiteral("新名称"), QStringLiteral("123"), QStringLiteral("李"));
+        auto* pressed = window.findChild<QPushButton*>(QString::fromLatin1(button));
+        pressed->setFocus();
+        QTest::keyClick(pressed, Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible()) << button;
+        EXPECT_EQ(saved("QYNAME"), QString::fromUtf8(button == std::string("CmdOK") ? "新名称" : "旧名称")) << button;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "quillmark/common/DbPasswordFile.h"
+#include "tests/support/FileBytes.h"
 #include "quillmark/common/mDateBase.h"
 #include "tools/setup/DatabaseSetup.h"
 
@@ -104,6 +105,42 @@ TEST_F(SharedConnectionTest, AFailedOpenReachesTheCallerAndLeavesTheConnectionCl
         }
         EXPECT_FALSE(SharedConnection->isOpen());
     }
+}
+
+TEST_F(SharedConnectionTest, AFileWithoutTheProgramsTablesIsRefusedAndLeftAsItIs)
+{
+    // An encrypted database keyed with the right password but holding other tables.
+    const QString otherSchema = dir.filePath(QStringLiteral("other-schema.mdb"));
+    testing_support::writeFileBytes(otherSchema, QByteArray());
+    {
+        database::Connection connection;
+        connection.open(otherSchema, kPassword.toUtf8());
+        connection.execute(QStringLiteral("CREATE TABLE \"User\" (UserName TEXT)"));
+    }
+    struct Case
+    {
+        const char* name;
+        QString file;
+        QByteArray content; // written first unless the file is the prepared one
+    };
+    const Case cases[] = {
+        {"empty file", dir.filePath(QStringLiteral("empty.mdb")), QByteArray()},
+        {"one byte", dir.filePath(QStringLiteral("one.mdb")), QByteArray("x")},
+        {"other tables", otherSchema, QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file != otherSchema)
+            testing_support::writeFileBytes(c.file, c.content);
+        const QByteArray before = testing_support::readFileBytes(c.file);
+        DbPassword = kPassword;
+        EXPECT_THROW(OpenDbConnection(c.file), database::Error);
+        ASSERT_TRUE(SharedConnection);
+        EXPECT_FALSE(SharedConnection->isOpen());
+        EXPECT_EQ(testing_support::readFileBytes(c.file), before);
+    }
+    OpenDbConnection(path); // the real file still opens
+    EXPECT_TRUE(SharedConnection->isOpen());
 }
 
 TEST_F(SharedConnectionTest, ThePasswordFileIsReadBackAndOnlyItsOwnerMayReadIt)

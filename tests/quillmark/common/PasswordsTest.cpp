@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 using namespace quillmark;
 
@@ -70,6 +71,47 @@ TEST(MatchStoredPassword, HashFormVerifiesOnlyTheTypedPassword)
     }
     // The legacy value of a password does not pass as its hash, nor the other way round.
     EXPECT_FALSE(MatchStoredPassword(MakeStoredPassword(QStringLiteral("abc")), QStringLiteral("fgh")));
+}
+
+TEST(MatchStoredPassword, HashOfAnotherCostOrAlgorithmNeverMatches)
+{
+    // Correct hashes of the typed password, made cheaply with a cost or algorithm of their own.
+    const QByteArray typed = "pw";
+    struct Case
+    {
+        const char* name;
+        int (*make)(char*, const char*, unsigned long long, unsigned long long, size_t);
+        unsigned long long ops;
+        size_t mem;
+    };
+    const Case cases[] = {
+        {"argon2id, least cost", crypto_pwhash_argon2id_str, 1, crypto_pwhash_MEMLIMIT_MIN},
+        {"argon2id, own time, less memory", crypto_pwhash_argon2id_str, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+         crypto_pwhash_MEMLIMIT_MIN},
+        {"argon2id, more time, less memory", crypto_pwhash_argon2id_str, crypto_pwhash_OPSLIMIT_INTERACTIVE + 1,
+         crypto_pwhash_MEMLIMIT_MIN},
+        {"argon2i", crypto_pwhash_argon2i_str, 3, crypto_pwhash_MEMLIMIT_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char hash[crypto_pwhash_STRBYTES];
+        ASSERT_EQ(c.make(hash, typed.constData(), typed.size(), c.ops, c.mem), 0);
+        ASSERT_EQ(crypto_pwhash_str_verify(hash, typed.constData(), typed.size()), 0);
+        EXPECT_FALSE(MatchStoredPassword(QChar(kStoredHashMarker) + QString::fromLatin1(hash), QString::fromLatin1(typed)));
+    }
+}
+
+TEST(MatchStoredPassword, HugeCostIsRefusedWithoutHashing)
+{
+    // Verifying these would take minutes or gigabytes; they are refused by their text alone.
+    const QString head = QChar(kStoredHashMarker);
+    const QString salted = QStringLiteral("$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+    for (const char* cost : {"m=2097152,t=2,p=1", "m=65536,t=200,p=1", "m=65536,t=2,p=64",
+                             "m=65536,t=2,p=1,m=2097152"}) {
+        SCOPED_TRACE(cost);
+        EXPECT_FALSE(MatchStoredPassword(head + QStringLiteral("$argon2id$v=19$") + QLatin1String(cost) + salted,
+                                         QStringLiteral("pw")));
+    }
 }
 
 TEST(MatchStoredPassword, NoLegacyValueCanLookLikeAHash)

@@ -150,6 +150,28 @@ TEST(EnterKey, ActivatesTheDefaultButtonWhereThereIsOne)
     EXPECT_TRUE(form.first->hasFocus());
 }
 
+TEST(EnterKey, PressesTheFocusedButtonRatherThanTheDefault)
+{
+    quillmark::installEnterNavigation();
+    for (const bool defaultButton : {true, false}) {
+        Form form(defaultButton);
+        auto* other = new QPushButton(QStringLiteral("取消"));
+        other->setAutoDefault(false);
+        form.dialog.layout()->addWidget(other);
+        int otherClicks = 0;
+        QObject::connect(other, &QPushButton::clicked, [&otherClicks] { ++otherClicks; });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form.dialog));
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_Return);
+        EXPECT_EQ(otherClicks, 1) << defaultButton;
+        EXPECT_EQ(form.clicks, 0) << defaultButton;
+        form.button->setFocus();
+        QTest::keyClick(form.button, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(form.clicks, 1) << defaultButton;
+        EXPECT_EQ(otherClicks, 1) << defaultButton;
+    }
+}
+
 TEST(WindowsFontNames, ResolveToTheInstalledChineseFaces)
 {
     quillmark::installWindowsFontSubstitutes();

@@ -217,6 +217,27 @@ TEST_F(LoginWindow, ClosesOnlyThroughItsButtons)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+TEST_F(LoginWindow, EnterOnAFocusedButtonPressesThatButton)
+{
+    addLegacyUser(QStringLiteral("carol"), QStringLiteral("pw"));
+    Login* login = openLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+    userBox(login)->setEditText(QStringLiteral("carol"));
+    passwordBox(login)->setText(QStringLiteral("pw"));
+    auto* cancel = login->findChild<QPushButton*>(QStringLiteral("CmdCancel"));
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_EQ(programEnds.size(), 1u);
+    EXPECT_EQ(mainWindow(), nullptr); // not logged in
+
+    auto* ok = login->findChild<QPushButton*>(QStringLiteral("CmdOK"));
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(programEnds.size(), 1u);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastText().toStdString();
+}
+
 TEST_F(LoginWindow, ButtonsAndPasswordBoxAsTheOperatorSeesThem)
 {
     Login* login = openLogin();

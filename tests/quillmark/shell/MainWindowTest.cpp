@@ -95,6 +95,16 @@ TEST_F(MainWindow, LoadStepFillsTheStatusBar)
     EXPECT_EQ(panel(main, 4)->text(), QStringLiteral("纳税人：某某商贸有限公司"));
 }
 
+TEST_F(MainWindow, StatusBarShowsNamesAsTyped)
+{
+    quillmark::CurrentUser = QStringLiteral("<b>李四</b>");
+    quillmark::WriteIni(QStringLiteral("COMPAYINFO"), QStringLiteral("QYNAME"), QStringLiteral("<i>公司</i>"));
+    frmMain* main = openMain(allRights());
+    for (const int number : {1, 4})
+        EXPECT_EQ(panel(main, number)->textFormat(), Qt::PlainText) << number;
+    EXPECT_EQ(panel(main, 1)->text(), QStringLiteral("登录：<b>李四</b>"));
+}
+
 TEST_F(MainWindow, OwnerInfoRightControlsItsFourItemsOnly)
 {
     for (const bool granted : {false, true}) {

@@ -93,6 +93,28 @@ TEST_F(AboutBox, ShowsTheEnterpriseNameOrNothing)
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("某某商贸有限公司"));
 }
 
+TEST_F(AboutBox, ShowsTheEnterpriseNameAsTyped)
+{
+    const QString markup = QStringLiteral("<b>某某</b><img src=\"x\">");
+    quillmark::WriteIni(QStringLiteral("COMPAYINFO"), QStringLiteral("QYNAME"), markup);
+    frmAbout about;
+    auto* label = about.findChild<QLabel*>(QStringLiteral("Label2"));
+    EXPECT_EQ(label->text(), markup);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST_F(AboutBox, Label5SaysSoWhenNoBrowserCanBeOpened)
+{
+    // The offscreen platform opens no web page, as a machine without a browser.
+    frmAbout about;
+    about.show();
+    QTest::mouseClick(about.findChild<QLabel*>(QStringLiteral("Label5")), Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastText().contains(frmAbout::kProductWebAddress)) << messages.lastText().toStdString();
+    EXPECT_EQ(messages.messages().last().title, QStringLiteral("Quillmark"));
+    EXPECT_EQ(messages.messages().last().icon, services::MessageIcon::Warning);
+}
+
 // The fixed texts of the three windows, by control.
 template <class Window>
 void expectTexts(const QString& caption, const QList<QPair<const char*, QString>>& texts)
@@ -157,6 +179,7 @@ TEST_F(AboutBox, Label5OpensTheProductPageAndTurnsBlueUnderTheMouse)
     QTest::mouseClick(link, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl(frmAbout::kProductWebAddress)});
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 TEST_F(AboutBox, SystemInformationIsUnavailableWithoutTheSettings)

@@ -63,7 +63,7 @@ TEST_F(SetupTest, TheFileIsEncryptedAndOpensOnlyWithItsPassword)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.read(16).startsWith("SQLite format 3"));
     const QString password = readDbPassword(dir.path());
-    EXPECT_EQ(password.size(), 6);
+    EXPECT_EQ(password.size(), 28); // 28 letters of 26: more than 128 random bits
     for (const QChar c : password)
         EXPECT_TRUE(c >= u'A' && c <= u'Z') << password.toStdString();
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("Invoice.key"), QStringLiteral("Invoice.mdb")}));
@@ -186,6 +186,82 @@ TEST_F(SetupTest, AFailureLeavesNoFileBehind)
     EXPECT_FALSE(error.isEmpty());
     // An empty database password cannot key the file: the half-made file is removed.
     EXPECT_FALSE(setup::makeDatabase(databasePath(), QString(), QString(), &error));
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
+}
+
+TEST_F(SetupTest, NewPasswordsDiffer)
+{
+    EXPECT_NE(setup::randomDbPassword(), setup::randomDbPassword());
+}
+
+TEST_F(SetupTest, ASixLetterPasswordOfAnEarlierInstallationStillOpens)
+{
+    QString error;
+    ASSERT_TRUE(setup::makeDatabase(databasePath(), QStringLiteral("QWERTY"), QString(), &error)) << error.toStdString();
+    ASSERT_TRUE(setup::writeDbPasswordFile(dir.path(), QStringLiteral("QWERTY"), &error)) << error.toStdString();
+    DbPassword = readDbPassword(dir.path());
+    OpenDbConnection(databasePath());
+    EXPECT_TRUE(SharedConnection->isOpen());
+    SharedConnection.reset();
+    DbPassword.clear();
+}
+
+// Copies every file of from (hidden ones included) into a new folder: the state a power loss or a
+// kill at that moment would leave.
+void copyFolder(const QString& from, const QString& to)
+{
+    ASSERT_TRUE(QDir().mkpath(to));
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        ASSERT_TRUE(QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name))) << name.toStdString();
+}
+
+TEST_F(SetupTest, ARunCutShortNeverLeavesADatabaseWithoutItsPasswordAndCanBeRepeated)
+{
+    struct Cut
+    {
+        const char* where;
+        bool afterKey;
+    };
+    for (const Cut cut : {Cut{"after the password file", true}, Cut{"before the database is committed", false}}) {
+        SCOPED_TRACE(cut.where);
+        QTemporaryDir folder;
+        const QString stopped = folder.filePath(QStringLiteral("stopped"));
+        const auto snapshot = [&] {
+            const QStringList entries = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_TRUE(entries.contains(kDbPasswordFileName)) << entries.join(u' ').toStdString();
+            EXPECT_FALSE(entries.contains(kDatabaseFileName)) << entries.join(u' ').toStdString();
+            copyFolder(folder.path(), stopped);
+        };
+        QString error;
+        ASSERT_TRUE(setup::installDatabase(folder.path(), QString(), &error, cut.afterKey ? snapshot : setup::SetupStepHook(),
+                                           cut.afterKey ? setup::SetupStepHook() : snapshot))
+            << error.toStdString();
+
+        // Setup runs again in the folder the stopped run left, and the result opens with its key.
+        ASSERT_TRUE(setup::installDatabase(stopped, QStringLiteral("pw"), &error)) << error.toStdString();
+        EXPECT_EQ(QDir(stopped).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("Invoice.key"), QStringLiteral("Invoice.mdb")}));
+        database::Connection reopened;
+        reopened.open(QDir(stopped).filePath(kDatabaseFileName), readDbPassword(stopped).toUtf8());
+        EXPECT_TRUE(reopened.tableNames().contains(QStringLiteral("User")));
+    }
+}
+
+TEST_F(SetupTest, AFailedRunRemovesItsPasswordFileTemporaryDatabaseAndJournal)
+{
+    bool journalSeen = false;
+    const auto failBeforeCommit = [&] {
+        for (const QString& name : folderEntries())
+            journalSeen = journalSeen || name.endsWith(QStringLiteral("-journal"));
+        throw std::runtime_error("power loss");
+    };
+    QString error;
+    EXPECT_FALSE(setup::installDatabase(dir.path(), QString(), &error, {}, failBeforeCommit));
+    EXPECT_TRUE(journalSeen);
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
+    EXPECT_FALSE(error.isEmpty());
+
+    EXPECT_FALSE(setup::installDatabase(dir.path(), QString(), &error, [] { throw std::runtime_error("kill"); }));
     EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
 }
 
