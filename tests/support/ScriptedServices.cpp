@@ -76,4 +76,10 @@ std::optional<QColor> ScriptedDialogs::color(QWidget*, const QColor&) { return t
 
 bool ScriptedDialogs::printSetup(QWidget*, QPrinter&) { return takeFront(printSetups).value_or(false); }
 
+std::optional<services::PrintTarget> ScriptedDialogs::printTarget(QWidget*, const services::PrintTarget& preset)
+{
+    printPresets << preset;
+    return takeFront(printTargets);
+}
+
 } // namespace testing_support

@@ -53,6 +53,8 @@ public:
     std::deque<QFont> fonts;
     std::deque<QColor> colors;
     std::deque<bool> printSetups;
+    std::deque<services::PrintTarget> printTargets;
+    QList<services::PrintTarget> printPresets; // every preset offered, in order
     QStringList captions; // every caption asked, in order
 
     QString existingDirectory(QWidget*, const QString& caption, const QString&) override;
@@ -61,6 +63,7 @@ public:
     std::optional<QFont> font(QWidget*, const QFont&) override;
     std::optional<QColor> color(QWidget*, const QColor&) override;
     bool printSetup(QWidget*, QPrinter&) override;
+    std::optional<services::PrintTarget> printTarget(QWidget*, const services::PrintTarget& preset) override;
 };
 
 } // namespace testing_support
