@@ -75,6 +75,8 @@ CREATE TABLE "Invoice" (
   "PayeeNO"       TEXT COLLATE NOCASE
 );
 CREATE INDEX "InvoiceByFile" ON "Invoice" ("WJM");
+-- Exported records in the history's order, so each page is read by seeking from a key.
+CREATE INDEX "InvoiceExported" ON "Invoice" ("ZT", "Dateqs", "FPQH", "ID");
 
 -- Daily totals of issued invoices.
 CREATE TABLE "DailyReport" (
