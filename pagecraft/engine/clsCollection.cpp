@@ -27,7 +27,7 @@ float alignedLeft(typeAlign align, float bandLeft, float bandWidth, float itemWi
     return bandLeft;
 }
 
-// The system's time format for a time of day: its long format without the time-zone field, as
+// The locale's time format for a time of day: its long format without the time-zone field, as
 // the platform's own time text has none.
 QString timeOfDayFormat(const QLocale& locale)
 {
@@ -209,7 +209,7 @@ QString ExpandTextMacros(const QString& text, int pages, int cutpages, int page,
 {
     if (!text.contains(QLatin1Char('&')))
         return text;
-    const QLocale locale = QLocale::system();
+    const QLocale locale; // the default locale: the host chooses it
     const QDateTime now = services::Clock::now();
     const std::pair<QChar, QString> macros[] = {
         {QLatin1Char('D'), locale.toString(now.date(), QLocale::ShortFormat)},

@@ -23,7 +23,7 @@ std::shared_ptr<clsText> item(const QString& s, float fontsize = 9)
 TEST(TextCollection, ExpandsPageMacros)
 {
     services::Clock::fix(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)));
-    const QString date = QLocale::system().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
+    const QString date = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
     const std::pair<QString, QString> cases[] = {
         {"&P/&S-&C/&A", "2/5-1/3"},
         {"&p/&s-&c/&a", "2/5-1/3"},
@@ -35,6 +35,31 @@ TEST(TextCollection, ExpandsPageMacros)
     };
     for (const auto& [text, expanded] : cases)
         EXPECT_EQ(ExpandTextMacros(text, 5, 3, 2, 1), expanded) << text.toStdString();
+    services::Clock::fix(QDateTime());
+}
+
+TEST(TextCollection, DateMacroFollowsTheDefaultLocale)
+{
+    const QDateTime now(QDate(2026, 12, 17), QTime(14, 30, 15));
+    services::Clock::fix(now);
+    const QLocale before;
+    struct Case
+    {
+        QLocale locale;
+        QString notExpected; // what another locale prints
+    };
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const Case cases[] = {
+        {chinese, QLocale::c().toString(now.date(), QLocale::ShortFormat)},
+        {QLocale::c(), chinese.toString(now.date(), QLocale::ShortFormat)},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString date = ExpandTextMacros(QStringLiteral("&D"), 1, 1, 1, 1);
+        EXPECT_EQ(date, c.locale.toString(now.date(), QLocale::ShortFormat)) << c.locale.name().toStdString();
+        EXPECT_NE(date, c.notExpected);
+    }
+    QLocale::setDefault(before);
     services::Clock::fix(QDateTime());
 }
 
