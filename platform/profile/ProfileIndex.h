@@ -15,7 +15,7 @@ public:
     explicit ProfileIndex(const ProfileFile& file);
 
     // The trimmed value of key in section, or nothing when the section or key is missing.
-    std::optional<QString> value(QStringView section, QStringView key) const;
+    std::optional<QString> value(const QString& section, const QString& key) const;
 
     // The number of distinct section names, as ProfileFile::sections().size().
     qsizetype sectionCount() const { return m_sections.size(); }
