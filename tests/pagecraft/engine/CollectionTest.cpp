@@ -117,6 +117,17 @@ TEST(TextCollection, KeysAddRemoveAndEdit)
     EXPECT_TRUE(collection.AddText("k1", item("back")));
     EXPECT_EQ(collection.texts().Keys(), (QStringList{"k2", "k1"}));
     EXPECT_EQ(collection.texts().Item(2)->stringX, QStringLiteral("back"));
+
+    // Removing from the middle: the keys after it are still found under their own items.
+    auto third = item("three");
+    EXPECT_TRUE(collection.AddText("k3", third));
+    EXPECT_TRUE(collection.RemoveText("k1"));
+    EXPECT_EQ(collection.GetText("k3"), third);
+    EXPECT_EQ(collection.GetText("k2")->stringX, QStringLiteral("two"));
+    EXPECT_EQ(collection.GetText("k1"), nullptr);
+    EXPECT_TRUE(collection.EditText("k3", item("edited three")));
+    EXPECT_EQ(collection.texts().Item(2)->stringX, QStringLiteral("edited three"));
+    EXPECT_EQ(collection.texts().Keys(), (QStringList{"k2", "k3"}));
 }
 
 TEST(TextCollection, HeightsAndStackedLines)
