@@ -4,11 +4,16 @@
 #include "pagecraft/PaperDefaults.h"
 #include "platform/services/MessageService.h"
 
+#include <cmath>
+
 namespace pagecraft {
 
 namespace {
 
 const QString LibraryName = QStringLiteral("Pagecraft");
+
+// A page size or margin: not negative, not infinite and not NaN.
+bool isFiniteLength(float value) { return value >= 0 && std::isfinite(value); }
 
 } // namespace
 
@@ -77,7 +82,7 @@ bool Report::setContent(std::shared_ptr<clsContent> value)
 
 bool Report::SetPrinter(float width, float height, typeOrient orient)
 {
-    if (!(width >= 0 && height >= 0))
+    if (!(isFiniteLength(width) && isFiniteLength(height)))
         return false;
     m_width = width;
     m_height = height;
@@ -87,7 +92,7 @@ bool Report::SetPrinter(float width, float height, typeOrient orient)
 
 bool Report::SetMargin(float Left, float Top, float Right, float Bottom)
 {
-    if (!(Left >= 0 && Top >= 0 && Right >= 0 && Bottom >= 0))
+    if (!(isFiniteLength(Left) && isFiniteLength(Top) && isFiniteLength(Right) && isFiniteLength(Bottom)))
         return false;
     if (!(float(Left + Right) < m_width && float(Top + Bottom) < m_height))
         return false;

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace pagecraft;
 
 namespace {
@@ -120,6 +122,25 @@ TEST(ReportObject, SetPrinterAndSetMarginAcceptOnlySoundValues)
             EXPECT_FLOAT_EQ(report.RightMargin(), c.right);
         }
     }
+}
+
+TEST(ReportObject, SetPrinterAndSetMarginRefuseInfinityAndNaN)
+{
+    Report report;
+    ASSERT_TRUE(report.SetPrinter(10000, 8000, Landscape));
+    ASSERT_TRUE(report.SetMargin(100, 200, 300, 400));
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (const float bad : {infinity, -infinity, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_FALSE(report.SetPrinter(bad, 8000, Portrait)) << bad;
+        EXPECT_FALSE(report.SetPrinter(10000, bad, Portrait)) << bad;
+        EXPECT_FALSE(report.SetMargin(bad, 0, 0, 0)) << bad;
+        EXPECT_FALSE(report.SetMargin(0, 0, 0, bad)) << bad;
+    }
+    EXPECT_FLOAT_EQ(report.width(), 10000);
+    EXPECT_FLOAT_EQ(report.height(), 8000);
+    EXPECT_EQ(report.orient(), Landscape);
+    EXPECT_FLOAT_EQ(report.LeftMargin(), 100);
+    EXPECT_FLOAT_EQ(report.BottomMargin(), 400);
 }
 
 TEST(ReportObject, PreviewRefusesWithoutDataOrPageSize)
