@@ -36,8 +36,15 @@ void PictureBox::Cls()
     update();
 }
 
+void PictureBox::ensureCanvas()
+{
+    if (m_canvas.size() != size().expandedTo(QSize(1, 1)))
+        Cls();
+}
+
 void PictureBox::Line(double x1, double y1, double x2, double y2, qint32 bgr)
 {
+    ensureCanvas();
     const QPoint a = toPixels(x1, y1);
     QPoint b = toPixels(x2, y2);
     // The end point itself is not drawn.
@@ -53,6 +60,7 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, qint32 bgr)
 
 void PictureBox::FilledBox(double x1, double y1, double x2, double y2, qint32 bgr)
 {
+    ensureCanvas();
     QPainter painter(&m_canvas);
     painter.fillRect(QRect(toPixels(x1, y1), toPixels(x2, y2)).normalized(), colorFromBgr(bgr));
     update();

@@ -33,6 +33,8 @@ protected:
 
 private:
     QPoint toPixels(double x, double y) const;
+    // A surface of the widget's size (cleared) before the first drawing after a resize.
+    void ensureCanvas();
 
     QPixmap m_canvas;
     qint32 m_backColor;

@@ -29,6 +29,7 @@ double flatProgressBar::boardHeight() const { return height() / pixelsPerTwip();
 void flatProgressBar::setBorderStyle(int style)
 {
     m_borderStyle = style;
+    m_boardCurrent = false;
     clearBoard();
     if (m_borderStyle == 0) {
         QPainter painter(&m_board);
@@ -39,14 +40,18 @@ void flatProgressBar::setBorderStyle(int style)
 
 void flatProgressBar::setMax(int value)
 {
-    if (value > m_min && value > 1 && value < 10000)
+    if (value > m_min && value > 1 && value < 10000) {
         m_max = value;
+        m_boardCurrent = false;
+    }
 }
 
 void flatProgressBar::setMin(int value)
 {
-    if (value < m_max && value > 0 && value < 10000)
+    if (value < m_max && value > 0 && value < 10000) {
         m_min = value;
+        m_boardCurrent = false;
+    }
 }
 
 std::vector<flatProgressBar::Band> flatProgressBar::bandsFor(int value, int min, int max, double width,
@@ -91,8 +96,13 @@ QString flatProgressBar::percentText(int value, int max)
 
 void flatProgressBar::setValue(int value)
 {
+    const int kept = m_value;
     if (value >= m_min && value <= m_max)
         m_value = value;
+    // The same value on an unchanged board would draw the same pixels: a computation that reports
+    // every row costs no drawing between two percentages.
+    if (m_boardCurrent && m_value == kept)
+        return;
     clearBoard();
     QPainter painter(&m_board);
     const double scale = pixelsPerTwip();
@@ -108,6 +118,7 @@ void flatProgressBar::setValue(int value)
     const QString text = percentText(m_value, m_max);
     drawText(painter, text, 0xFFFFFF, -1.5);
     painter.end();
+    m_boardCurrent = true;
     // A new percentage shows at once; anything else waits for the next paint.
     if (text != m_shownText && isVisible()) {
         m_shownText = text;
@@ -152,6 +163,7 @@ void flatProgressBar::drawText(QPainter& painter, const QString& text, qint32 co
 void flatProgressBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_boardCurrent = false;
     clearBoard();
     QPainter painter(&m_board);
     if (m_borderStyle == 0)

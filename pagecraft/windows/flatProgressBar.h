@@ -25,9 +25,9 @@ public:
     explicit flatProgressBar(QWidget* parent = nullptr);
 
     qint32 BackColor() const { return m_backColor; }
-    void setBackColor(qint32 color) { m_backColor = color; }
+    void setBackColor(qint32 color) { m_backColor = color; m_boardCurrent = false; }
     QFont Font() const { return font(); }
-    void setFont(const QFont& value) { QWidget::setFont(value); }
+    void setFont(const QFont& value) { QWidget::setFont(value); m_boardCurrent = false; }
     int BorderStyle() const { return m_borderStyle; }
     void setBorderStyle(int style);
     void Refresh() { repaint(); }
@@ -38,9 +38,9 @@ public:
     int Min() const { return m_min; }
     void setMin(int value);
     qint32 ForeColor() const { return m_foreColor; }
-    void setForeColor(qint32 color) { m_foreColor = color; }
+    void setForeColor(qint32 color) { m_foreColor = color; m_boardCurrent = false; }
     bool Style() const { return m_style; }
-    void setStyle(bool leftToRight) { m_style = leftToRight; }
+    void setStyle(bool leftToRight) { m_style = leftToRight; m_boardCurrent = false; }
 
     // The bands of a value on a board of width x height twips; none when max <= min.
     static std::vector<Band> bandsFor(int value, int min, int max, double width, double height,
@@ -73,6 +73,8 @@ private:
     qint32 m_foreColor = 0;
     bool m_style = true;
     QString m_shownText;
+    // The board shows the stored value as the properties are now: setting it again draws nothing new.
+    bool m_boardCurrent = false;
 };
 
 } // namespace pagecraft
