@@ -166,16 +166,23 @@ struct Layout
     pagecraft::Report report;
 };
 
-void BM_CalPage(benchmark::State& state)
+// One report for both layout benchmarks, so they compute the same pages in the same memory.
+Layout& layoutReport()
 {
     static Layout layout;
+    return layout;
+}
+
+void BM_CalPage(benchmark::State& state)
+{
+    Layout& layout = layoutReport();
     for (auto _ : state)
         layout.report.CalPage();
 }
 
 void BM_CalPage_WithProgress(benchmark::State& state)
 {
-    static Layout layout;
+    Layout& layout = layoutReport();
     QWidget window;
     window.resize(300, 60);
     auto* prg = new pagecraft::flatProgressBar(&window);

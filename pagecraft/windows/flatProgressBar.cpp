@@ -11,6 +11,7 @@ namespace pagecraft {
 namespace {
 
 constexpr double BandLength = 50; // twips
+constexpr qint64 ShowIntervalMs = 30;
 
 int roundEven(double value) { return int(roundHalfEven(value)); }
 
@@ -30,6 +31,7 @@ void flatProgressBar::setBorderStyle(int style)
 {
     m_borderStyle = style;
     m_boardCurrent = false;
+    m_valueShown = false;
     clearBoard();
     if (m_borderStyle == 0) {
         QPainter painter(&m_board);
@@ -97,12 +99,30 @@ QString flatProgressBar::percentText(int value, int max)
 void flatProgressBar::setValue(int value)
 {
     const int kept = m_value;
+    const bool shown = m_valueShown;
     if (value >= m_min && value <= m_max)
         m_value = value;
-    // The same value on an unchanged board would draw the same pixels: a computation that reports
-    // every row costs no drawing between two percentages.
-    if (m_boardCurrent && m_value == kept)
+    m_valueShown = true;
+    // The value already on show (or due at the next paint) needs nothing more: a computation that
+    // reports every row costs nothing between two percentages.
+    if (shown && m_value == kept)
         return;
+    m_boardCurrent = false;
+    // A new percentage shows at once, at most once every 30 ms so that a computation reporting
+    // every row does not spend its time on the screen; anything else is drawn at the next paint.
+    const QString text = percentText(m_value, m_max);
+    if (text != m_shownText && isVisible() && (!m_lastShown.isValid() || m_lastShown.hasExpired(ShowIntervalMs))) {
+        m_shownText = text;
+        m_lastShown.start();
+        drawValue();
+        repaint();
+    } else {
+        update();
+    }
+}
+
+void flatProgressBar::drawValue()
+{
     clearBoard();
     QPainter painter(&m_board);
     const double scale = pixelsPerTwip();
@@ -115,17 +135,16 @@ void flatProgressBar::setValue(int value)
     painter.restore();
     if (m_borderStyle == 0)
         drawSunkenBorder(painter);
-    const QString text = percentText(m_value, m_max);
-    drawText(painter, text, 0xFFFFFF, -1.5);
+    drawText(painter, percentText(m_value, m_max), 0xFFFFFF, -1.5);
     painter.end();
     m_boardCurrent = true;
-    // A new percentage shows at once; anything else waits for the next paint.
-    if (text != m_shownText && isVisible()) {
-        m_shownText = text;
-        repaint();
-    } else {
-        update();
-    }
+}
+
+const QPixmap& flatProgressBar::picBoard()
+{
+    if (m_valueShown && !m_boardCurrent)
+        drawValue();
+    return m_board;
 }
 
 void flatProgressBar::clearBoard()
@@ -164,6 +183,7 @@ void flatProgressBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_boardCurrent = false;
+    m_valueShown = false;
     clearBoard();
     QPainter painter(&m_board);
     if (m_borderStyle == 0)
@@ -174,6 +194,8 @@ void flatProgressBar::resizeEvent(QResizeEvent* event)
 
 void flatProgressBar::paintEvent(QPaintEvent* event)
 {
+    if (m_valueShown && !m_boardCurrent)
+        drawValue();
     QPainter painter(this);
     if (m_board.isNull())
         painter.fillRect(event->rect(), colorFromBgr(m_backColor));

@@ -1,10 +1,11 @@
 #pragma once
 // A progress bar of coloured bands that fade from ForeColor towards half its intensity, with the
 // percentage written over them in white. It draws on its own surface (picBoard) in twips and shows
-// a new value at once only when the percentage shown changes, so progress shows during a long
-// synchronous computation without running the event loop.
+// a new value at once only when the percentage shown changes (and not more often than every 30 ms),
+// so progress shows during a long synchronous computation without running the event loop.
 #include "pagecraft/Global.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QRectF>
 #include <QWidget>
@@ -48,8 +49,8 @@ public:
     // The percentage text of a value: "50%".
     static QString percentText(int value, int max);
 
-    // The board as last drawn.
-    const QPixmap& picBoard() const { return m_board; }
+    // The board, with the last value drawn on it.
+    const QPixmap& picBoard();
     // Width and height of the board in twips.
     double boardWidth() const;
     double boardHeight() const;
@@ -60,6 +61,7 @@ protected:
 
 private:
     void clearBoard();
+    void drawValue();
     void drawSunkenBorder(class QPainter& painter) const;
     void drawText(class QPainter& painter, const QString& text, qint32 color, double yOffset) const;
     double pixelsPerTwip() const;
@@ -73,8 +75,11 @@ private:
     qint32 m_foreColor = 0;
     bool m_style = true;
     QString m_shownText;
+    QElapsedTimer m_lastShown;
     // The board shows the stored value as the properties are now: setting it again draws nothing new.
     bool m_boardCurrent = false;
+    // A value was set since the board was last cleared by a resize or a border change.
+    bool m_valueShown = false;
 };
 
 } // namespace pagecraft
