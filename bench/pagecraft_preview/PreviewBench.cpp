@@ -58,13 +58,12 @@ Preview& previewOf(int pages)
     return *preview;
 }
 
-// The three view moves of one iteration.
+// The three view moves of one iteration: End, Home, one page height down.
 void moveView(Preview& p)
 {
     p.key(Qt::Key_End);
     p.key(Qt::Key_Home);
     p.window->VS().setValue(p.pageHeightUnits());
-    p.key(Qt::Key_Home);
 }
 
 struct PartImage
@@ -83,13 +82,13 @@ std::vector<std::vector<PartImage>> imagesOfMoves(Preview& p)
             images.push_back({part, p.window->pageArea()->imageRegion(part)});
         moves.push_back(images);
     };
+    moveView(p); // the state every iteration starts from
     p.key(Qt::Key_End);
     record();
     p.key(Qt::Key_Home);
     record();
     p.window->VS().setValue(p.pageHeightUnits());
     record();
-    p.key(Qt::Key_Home);
     return moves;
 }
 

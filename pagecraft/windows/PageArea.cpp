@@ -68,7 +68,6 @@ void PageArea::drawImage(int part, Part& shown, const QRect& region)
         return;
     QPainter painter(&shown.image);
     painter.translate(-region.topLeft());
-    painter.setClipRect(region);
     m_renderer(part, painter, region);
 }
 

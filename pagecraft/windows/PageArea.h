@@ -20,7 +20,7 @@ class PAGECRAFT_EXPORT PageArea : public QWidget
     Q_OBJECT
 public:
     // Draws a region (in the part's own pixels) of part i; the painter's (0, 0) is the part's
-    // top-left corner and its clip the region.
+    // top-left corner and its device covers the region.
     using Renderer = std::function<void(int part, QPainter& painter, const QRect& region)>;
 
     explicit PageArea(QWidget* parent = nullptr);
