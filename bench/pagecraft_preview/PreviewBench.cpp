@@ -103,9 +103,19 @@ void drawPartImage(pagecraft::Report& report, int part, const QRect& region, flo
     report.PrintIt(target, (part - 1) / cutpages + 1, (part - 1) % cutpages + 1, zoom);
 }
 
+// Every benchmark starts at the top at 100 %.
+Preview& startOf(int pages)
+{
+    Preview& p = previewOf(pages);
+    p.window->findChild<QAction*>("r100")->trigger();
+    p.key(Qt::Key_Home);
+    return p;
+}
+
 void BM_MoveView(benchmark::State& state)
 {
-    Preview& p = previewOf(int(state.range(0)));
+    Preview& p = startOf(int(state.range(0)));
+    moveView(p);
     for (auto _ : state)
         moveView(p);
     state.counters["pages"] = p.report.pages();
@@ -113,7 +123,7 @@ void BM_MoveView(benchmark::State& state)
 
 void BM_MoveView_Floor(benchmark::State& state)
 {
-    Preview& p = previewOf(int(state.range(0)));
+    Preview& p = startOf(int(state.range(0)));
     const auto moves = imagesOfMoves(p);
     const double ppt = 1 / p.window->twipsPerPixel();
     for (auto _ : state) {
@@ -125,7 +135,7 @@ void BM_MoveView_Floor(benchmark::State& state)
 
 void BM_Zoom(benchmark::State& state)
 {
-    Preview& p = previewOf(int(state.range(0)));
+    Preview& p = startOf(int(state.range(0)));
     QAction* zoom75 = p.window->findChild<QAction*>("r75");
     QAction* zoom100 = p.window->findChild<QAction*>("r100");
     bool small = false;
@@ -138,7 +148,7 @@ void BM_Zoom(benchmark::State& state)
 
 void BM_Zoom_Floor(benchmark::State& state)
 {
-    Preview& p = previewOf(int(state.range(0)));
+    Preview& p = startOf(int(state.range(0)));
     QAction* zoom75 = p.window->findChild<QAction*>("r75");
     QAction* zoom100 = p.window->findChild<QAction*>("r100");
     std::vector<PartImage> at75;

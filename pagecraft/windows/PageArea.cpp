@@ -63,9 +63,11 @@ void PageArea::drawImage(int part, Part& shown, const QRect& region)
 {
     shown.region = region;
     shown.image = QImage(region.size(), QImage::Format_RGB32);
-    shown.image.fill(Qt::white);
-    if (!m_renderer)
+    // The renderer clears what it draws on; without one the part stays white.
+    if (!m_renderer) {
+        shown.image.fill(Qt::white);
         return;
+    }
     QPainter painter(&shown.image);
     painter.translate(-region.topLeft());
     m_renderer(part, painter, region);

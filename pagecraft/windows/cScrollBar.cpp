@@ -487,14 +487,25 @@ void cScrollBar::drawTrack(QPainter& painter, int width, int height) const
     if (!m_backgroundPicture.isNull() && TileBitmap(painter, m_backgroundPicture, width, height))
         return;
     if (m_pixelate) {
+        TileBitmap(painter, trackPattern(), width, height);
+        return;
+    }
+    painter.fillRect(0, 0, width, height, colorFromBgr(m_scrollColor));
+}
+
+const QPixmap& cScrollBar::trackPattern() const
+{
+    // Made once per pair of colours: the bar is redrawn on every step.
+    const auto colors = std::pair{m_backColor, m_scrollColor};
+    if (m_pattern.isNull() || m_patternColors != colors) {
         QImage pattern(10, 10, QImage::Format_RGB32);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
                 pattern.setPixelColor(x, y, colorFromBgr((x + y) % 2 == 0 ? m_backColor : m_scrollColor));
-        TileBitmap(painter, QPixmap::fromImage(pattern), width, height);
-        return;
+        m_pattern = QPixmap::fromImage(pattern);
+        m_patternColors = colors;
     }
-    painter.fillRect(0, 0, width, height, colorFromBgr(m_scrollColor));
+    return m_pattern;
 }
 
 void cScrollBar::drawButton(QPainter& painter, const QRect& rect, const QPixmap& glyph, QPoint at,

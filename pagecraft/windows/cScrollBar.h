@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
+#include <utility>
 
 class QWidget;
 class QMouseEvent;
@@ -120,6 +121,8 @@ private:
 
     void draw();
     void drawTrack(class QPainter& painter, int width, int height) const;
+    // The 10 x 10 pixel pattern of the track: BackColor where x + y is even, ScrollColor elsewhere.
+    const QPixmap& trackPattern() const;
     void drawButton(class QPainter& painter, const QRect& rect, const QPixmap& glyph, QPoint at,
                     bool pressed) const;
 
@@ -142,6 +145,8 @@ private:
     double m_value = 0;
     double m_lastAnnounced = 0;
 
+    mutable QPixmap m_pattern;
+    mutable std::pair<qint32, qint32> m_patternColors;
     QRect m_thumb;
     bool m_buttonDown = false;
     bool m_firstArrowPressed = false;
