@@ -15,6 +15,7 @@
 #include <QSizeF>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
