@@ -2,6 +2,7 @@
 
 #include "Attach.h"
 #include "pagecraft/PaperDefaults.h"
+#include "pagecraft/windows/frmPreview.h"
 #include "platform/services/MessageService.h"
 
 #include <cmath>
@@ -133,6 +134,10 @@ bool Report::Preview()
         services::showMessage(nullptr, QStringLiteral("没有可用的打印机或未设定纸张大小！"), LibraryName);
         return false;
     }
+    // Modal without an owner; returns when the window closes. The window computes the pages.
+    frmPreview window(this);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.exec();
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include "tests/support/ScriptedServices.h"
 
 #include <QSignalSpy>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -161,6 +164,11 @@ TEST(ReportObject, PreviewRefusesWithoutDataOrPageSize)
 
     ASSERT_TRUE(report.SetPrinter(11906, 16838, Portrait));
     messages.clear();
+    // The preview is modal: close it as soon as it is open.
+    QTimer::singleShot(0, [] {
+        if (QWidget* preview = QApplication::activeModalWidget())
+            preview->close();
+    });
     EXPECT_TRUE(report.Preview());
     EXPECT_TRUE(messages.messages().isEmpty());
 }
