@@ -16,9 +16,8 @@ bool isMoveOn(Qt::FocusReason reason)
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
-    case Qt::OtherFocusReason:
         return true;
-    default: // the window deactivated (a message box), a popup, the menu bar
+    default: // the window deactivated (a message box), a popup, the menu bar, the program itself
         return false;
     }
 }
@@ -85,9 +84,12 @@ bool LeaveCheck::eventFilter(QObject* watched, QEvent* event)
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (!isMoveOn(reason) || !m_field->isEnabled() || !m_field->isVisible())
         return false;
-    if (!run() && reason == Qt::MouseFocusReason)
+    if (run())
+        return false;
+    if (reason == Qt::MouseFocusReason)
         swallowNextMousePress();
-    return false;
+    return true; // the field has the focus again and keeps its selection
+
 }
 
 } // namespace widgets

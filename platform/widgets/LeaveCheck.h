@@ -1,9 +1,10 @@
 #pragma once
 // A check that runs when the focus is about to leave a text field. On failure the field shows the
 // refusal through the message service, gets the focus back with its whole text selected, and the
-// mouse press that took the focus away (a button's click, a list's row click) is swallowed. Focus
-// changes caused by the message box itself, by a popup or by the window losing activation run no
-// check, and neither does a field that is disabled or hidden when it loses the focus.
+// mouse press that took the focus away (a button's click, a list's row click) is swallowed. Only
+// the operator's moves run the check (mouse, Tab, Backtab, a shortcut): focus changes caused by
+// the message box itself, by a popup, by the window losing activation or by the program run none,
+// and neither does a field that is disabled or hidden when it loses the focus.
 #include "platform/services/MessageService.h"
 
 #include <QObject>

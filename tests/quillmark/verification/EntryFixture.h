@@ -3,6 +3,7 @@
 // and a taxpayer, the clock fixed at 2014-04-20 10:11:12, driven by object name.
 #include "tests/support/ShellFixture.h"
 
+#include "quillmark/common/WindowRegistry.h"
 #include "quillmark/verification/Frmfpxxlr.h"
 
 #include <QCheckBox>
@@ -72,6 +73,7 @@ protected:
     QStringList rowTexts(int row) const;
 
     QStringList messageTexts() const { return messages.texts(); }
+    static quillmark::FrmfpxxlrFields& kept() { return quillmark::keptFields<quillmark::FrmfpxxlrFields>(); }
 
 private:
     quillmark::Frmfpxxlr* m_window = nullptr;
