@@ -15,6 +15,7 @@
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/verification/LoopYield.h"
+#include "quillmark/verification/RecordRow.h"
 #include "quillmark/verification/VerificationStore.h"
 
 #include <QHeaderView>
@@ -53,11 +54,6 @@ QDate today() { return services::Clock::now().date(); }
 
 qint64 rowId(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toLongLong(); }
 
-const QIcon& rowIcon()
-{
-    static const QIcon icon(QStringLiteral(":/images/invoice.png"));
-    return icon;
-}
 
 } // namespace
 
@@ -204,7 +200,7 @@ void Frmfpxxlr::LoadFileList()
         for (const QString& name : names) {
             yield.due();
             auto* entry = new QTreeWidgetItem(QStringList{name});
-            entry->setIcon(0, rowIcon());
+            entry->setIcon(0, RecordRow::icon());
             entries << entry;
         }
         ui->ListView1->addTopLevelItems(entries);
@@ -246,11 +242,7 @@ void Frmfpxxlr::LoadRecords(const QString& fileName)
         LoopYield yield;
         for (const VerificationRecord& record : records) {
             yield.due();
-            auto* row = new QTreeWidgetItem(QStringList{QString::number(rows.size() + 1)} + recordListTexts(record));
-            row->setCheckState(0, Qt::Unchecked);
-            row->setData(0, Qt::UserRole, record.id);
-            row->setIcon(0, rowIcon());
-            rows << row;
+            rows << new RecordRow(int(rows.size()) + 1, record);
             copies += record.copies;
             amount += record.amount;
         }

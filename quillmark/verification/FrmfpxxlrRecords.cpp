@@ -8,6 +8,7 @@
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/WindowRegistry.h"
+#include "quillmark/verification/RecordRow.h"
 #include "quillmark/verification/VerificationStore.h"
 
 #include <QSignalBlocker>
@@ -263,18 +264,12 @@ bool Frmfpxxlr::readRecord(VerificationRecord& record)
 void Frmfpxxlr::writeRecordRow(QTreeWidgetItem* item, const VerificationRecord& record)
 {
     const QSignalBlocker blocker(ui->lvwTable);
-    const QStringList texts = recordListTexts(record);
-    for (int i = 0; i < texts.size(); ++i)
-        item->setText(i + 1, texts.at(i));
-    item->setData(0, Qt::UserRole, record.id);
+    static_cast<RecordRow*>(item)->setRecord(record);
 }
 
 void Frmfpxxlr::appendRecordRow(const VerificationRecord& record)
 {
-    auto* row = new QTreeWidgetItem(QStringList{QString::number(ui->lvwTable->topLevelItemCount() + 1)});
-    row->setCheckState(0, Qt::Unchecked);
-    row->setIcon(0, QIcon(QStringLiteral(":/images/invoice.png")));
-    writeRecordRow(row, record);
+    auto* row = new RecordRow(ui->lvwTable->topLevelItemCount() + 1, record);
     const QSignalBlocker blocker(ui->lvwTable);
     ui->lvwTable->addTopLevelItem(row);
 }

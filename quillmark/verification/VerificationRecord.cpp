@@ -13,7 +13,6 @@ constexpr qint64 kFixedScale = 10000;
 constexpr qint64 kCentUnit = 100; // fixed-point units in a cent
 constexpr int kMaxIntegerDigits = 13;
 constexpr int kMaxDecimals = 2;
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 bool allDigits(QStringView s)
 {
@@ -73,10 +72,14 @@ QString amountText(qint64 fixed)
 {
     const quint64 magnitude = fixed < 0 ? 0 - quint64(fixed) : quint64(fixed);
     const quint64 cents = (magnitude + kCentUnit / 2) / kCentUnit; // half away from zero
-    return QStringLiteral("%1%2.%3")
-        .arg(fixed < 0 && cents != 0 ? QStringLiteral("-") : QString())
-        .arg(cents / 100)
-        .arg(cents % 100, 2, 10, QLatin1Char('0'));
+    QString text = QString::number(cents / 100);
+    if (fixed < 0 && cents != 0)
+        text.prepend(u'-');
+    const int fraction = int(cents % 100);
+    text += u'.';
+    text += QChar(u'0' + fraction / 10);
+    text += QChar(u'0' + fraction % 10);
+    return text;
 }
 
 qint64 amountFromStored(const QVariant& stored)
@@ -88,21 +91,32 @@ qint64 amountFromStored(const QVariant& stored)
 
 double storedAmount(qint64 fixed) { return double(fixed / kCentUnit) / 100.0; }
 
-QStringList recordListTexts(const VerificationRecord& record)
+QString recordColumnText(const VerificationRecord& record, int column)
 {
-    return {record.type,
-            record.result,
-            record.code,
-            QString::number(record.books),
-            QString::number(record.copies),
-            PadLeftZeros(record.firstNumber, 8),
-            PadLeftZeros(record.lastNumber, 8),
-            record.start.toString(kDateFormat),
-            record.end.toString(kDateFormat),
-            amountText(record.amount),
-            amountText(record.tax)};
+    switch (column) {
+    case 1: return record.type;
+    case 2: return record.result;
+    case 3: return record.code;
+    case 4: return QString::number(record.books);
+    case 5: return QString::number(record.copies);
+    case 6: return PadLeftZeros(record.firstNumber, 8);
+    case 7: return PadLeftZeros(record.lastNumber, 8);
+    case 8: return record.start.toString(Qt::ISODate);
+    case 9: return record.end.toString(Qt::ISODate);
+    case 10: return amountText(record.amount);
+    case 11: return amountText(record.tax);
+    default: return QString();
+    }
 }
 
-QDate dateFromListText(const QString& text) { return QDate::fromString(text, kDateFormat); }
+QStringList recordListTexts(const VerificationRecord& record)
+{
+    QStringList texts;
+    for (int column = 1; column <= 11; ++column)
+        texts << recordColumnText(record, column);
+    return texts;
+}
+
+QDate dateFromListText(const QString& text) { return QDate::fromString(text, Qt::ISODate); }
 
 } // namespace quillmark

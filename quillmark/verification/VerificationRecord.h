@@ -44,6 +44,9 @@ struct VerificationRecord
     qint64 tax = 0;      // SE, fixed point
 };
 
+// The text of one of the eleven columns after the row number (1 to 11), as recordListTexts gives it.
+QString recordColumnText(const VerificationRecord& record, int column);
+
 // The eleven texts after the row number, in the list's column order: type, result, code, books,
 // copies, first and last number (eight digits), start and end date (yyyy-MM-dd), amount and tax.
 QStringList recordListTexts(const VerificationRecord& record);
