@@ -179,7 +179,7 @@ void deleteRecords(const QList<qint64>& ids, const QString& fileName)
         for (const qint64 id : chunk)
             values << id;
         connection.execute(
-            QStringLiteral("delete from Invoice where +WJM = ? and ID in (%1)").arg(placeholders(chunk.size())), values);
+            QStringLiteral("delete from Invoice where WJM = ? and ID in (%1)").arg(placeholders(chunk.size())), values);
     }
     transaction.commit();
 }
