@@ -34,6 +34,7 @@ void EntryWindow::SetUp()
 void EntryWindow::TearDown()
 {
     services::Clock::fix(QDateTime());
+    quillmark::DbPassword.clear();
     m_window = nullptr;
     ShellFixture::TearDown();
 }

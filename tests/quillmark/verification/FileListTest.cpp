@@ -66,6 +66,11 @@ TEST_F(FileList, LoadStepOnAnEmptyFileTable)
     messages.clear();
     button("cmdDel")->click();
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("您还没有选择要删除的发票验旧文件名！")});
+
+    // The type code the export asks for.
+    EXPECT_EQ(window()->cxfpzldm(QStringLiteral("定额发票")), QStringLiteral("02"));
+    EXPECT_EQ(window()->cxfpzldm(QStringLiteral("没有的种类")), QString());
+    EXPECT_FALSE(quillmark::SharedRecordset->isOpen());
 }
 
 TEST_F(FileList, LoadStepListsTheFilesInIdOrderAndChoosingOneShowsItsRecordsAndTotals)
