@@ -6,7 +6,6 @@
 #include "platform/services/Clock.h"
 #include "platform/services/DialogService.h"
 #include "platform/services/MessageService.h"
-#include "platform/widgets/LeaveCheck.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MdlRW_Ini.h"
@@ -23,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
@@ -37,8 +35,6 @@ namespace {
 
 const QString kHint = QStringLiteral("提示");
 const QString kOperationHint = QStringLiteral("操作提示");
-const QString kAmountWrong = QStringLiteral("您输入的开票金额不合法，请检查后重新输入！");
-const QString kTaxWrong = QStringLiteral("您输入的税额不合法，请检查后重新输入！");
 // The record list's columns: header and width in pixels (twips / 15).
 struct RecordColumn
 {
@@ -79,22 +75,7 @@ FrmfpxxlrFields& Frmfpxxlr::fields() const { return keptFields<FrmfpxxlrFields>(
 
 void Frmfpxxlr::wireInputs()
 {
-    const QRegularExpression digits(QStringLiteral("[0-9]*"));
-    const QRegularExpression amount(QStringLiteral("[0-9.\\-]*"));
-    for (QLineEdit* box : {ui->Txtbs, ui->Txtfs, ui->Txtqshm, ui->Txtjshm})
-        box->setValidator(new QRegularExpressionValidator(digits, box));
-    for (QLineEdit* box : {ui->Txtsubamount, ui->Txtse})
-        box->setValidator(new QRegularExpressionValidator(amount, box));
-    for (QLineEdit* box : findChildren<QLineEdit*>())
-        box->setContextMenuPolicy(Qt::NoContextMenu);
-
-    const MessageIcon exclamation = MessageIcon::Warning;
-    widgets::LeaveCheck::attach(ui->Txtfs, [this] { return copiesLeaveCheck(); }, kHint, exclamation);
-    widgets::LeaveCheck::attach(ui->Txtqshm, [this] { return firstNumberLeaveCheck(); }, kHint, exclamation);
-    widgets::LeaveCheck::attach(ui->Txtsubamount, [this] { return amountLeaveCheck(ui->Txtsubamount, kAmountWrong); },
-                                kHint, exclamation);
-    widgets::LeaveCheck::attach(ui->Txtse, [this] { return amountLeaveCheck(ui->Txtse, kTaxWrong); }, kHint,
-                                exclamation);
+    wireFieldRules();
 
     connect(ui->Comboyjjg, &QComboBox::currentIndexChanged, this, &Frmfpxxlr::onResultChosen);
     connect(ui->cmdnew, &QPushButton::clicked, this, &Frmfpxxlr::onNewFile);

@@ -59,6 +59,7 @@ private:
     void load();
     void fillCodeLists();
     void wireInputs();
+    void wireFieldRules();
     void DisableInputs();
     void EnableInputs();
     void ClearInputs();

@@ -5,12 +5,14 @@
 
 #include "platform/services/Clock.h"
 #include "platform/services/MessageService.h"
+#include "platform/widgets/LeaveCheck.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/verification/RecordRow.h"
 #include "quillmark/verification/VerificationStore.h"
 
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -85,6 +87,26 @@ void focusAndSelect(QWidget* control, bool select)
 
 // ---------------------------------------------------------------------------------------------
 // Field rules
+
+void Frmfpxxlr::wireFieldRules()
+{
+    const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    const QRegularExpression amount(QStringLiteral("[0-9.\\-]*"));
+    for (QLineEdit* box : {ui->Txtbs, ui->Txtfs, ui->Txtqshm, ui->Txtjshm})
+        box->setValidator(new QRegularExpressionValidator(digits, box));
+    for (QLineEdit* box : {ui->Txtsubamount, ui->Txtse})
+        box->setValidator(new QRegularExpressionValidator(amount, box));
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+
+    const MessageIcon exclamation = MessageIcon::Warning;
+    widgets::LeaveCheck::attach(ui->Txtfs, [this] { return copiesLeaveCheck(); }, kHint, exclamation);
+    widgets::LeaveCheck::attach(ui->Txtqshm, [this] { return firstNumberLeaveCheck(); }, kHint, exclamation);
+    widgets::LeaveCheck::attach(ui->Txtsubamount, [this] { return amountLeaveCheck(ui->Txtsubamount, kAmountWrong); },
+                                kHint, exclamation);
+    widgets::LeaveCheck::attach(ui->Txtse, [this] { return amountLeaveCheck(ui->Txtse, kTaxWrong); }, kHint,
+                                exclamation);
+}
 
 void Frmfpxxlr::onResultChosen()
 {
