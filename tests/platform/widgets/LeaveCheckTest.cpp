@@ -3,6 +3,8 @@
 #include "tests/support/ScriptedServices.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,6 +66,44 @@ TEST_F(LeaveCheckWindow, TheClickOfTheButtonThatTookTheFocusIsSwallowedOnce)
     field->setText(QStringLiteral("good"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// Shows each message in a real modal box that closes itself once it is up.
+class RealBoxes final : public services::MessageService
+{
+public:
+    RealBoxes() { install(this); }
+    ~RealBoxes() override { install(nullptr); }
+    services::MessageAnswer show(QWidget* parent, const QString& text, const QString& title, services::MessageIcon,
+                                 services::MessageButtons) override
+    {
+        ++shown;
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+        QTimer::singleShot(0, &box, [&box] {
+            if (QTest::qWaitForWindowActive(&box))
+                boxHadFocus = true;
+            box.accept();
+        });
+        box.exec();
+        return services::MessageAnswer::Ok;
+    }
+    int shown = 0;
+    static inline bool boxHadFocus = false;
+};
+
+TEST_F(LeaveCheckWindow, TheMessageBoxTakingTheFocusRunsNoSecondCheck)
+{
+    RealBoxes boxes;
+    field->setText(QStringLiteral("bad"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(boxes.shown, 1);
+    EXPECT_TRUE(RealBoxes::boxHadFocus);
+    // A window system activates the window again when the box goes; the offscreen platform does not.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), QStringLiteral("bad"));
 }
 
 TEST_F(LeaveCheckWindow, MovesByTheProgramAndDisabledFieldsRunNoCheck)
