@@ -15,27 +15,50 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include <algorithm>
+#include <limits>
+
 namespace pagecraft {
 namespace {
 
 const QString LibraryName = QStringLiteral("Pagecraft");
 
-// A prefix is part of one file name: no separator, no "..", no control character.
+bool isControlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+// A prefix is part of one file name: no separator, no "..", no control character (C0, DEL or C1).
 bool isPlainNameFragment(const QString& prefix)
 {
     if (prefix.contains(u'/') || prefix.contains(u'\\') || prefix.contains(QLatin1String("..")))
         return false;
-    for (const QChar c : prefix) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-    }
-    return true;
+    return std::none_of(prefix.cbegin(), prefix.cend(), isControlCharacter);
+}
+
+// The path of a file in folder. Joined by hand: QDir::filePath takes a name that starts with ":"
+// for a resource path and returns it without the folder, so the file would land elsewhere.
+QString pathInFolder(const QDir& folder, const QString& fileName)
+{
+    QString path = folder.path();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path + fileName;
 }
 
 QString imageFileName(const QString& prefix, int page, int cutpage, bool isBmp)
 {
     return prefix + QString::number(page) + u'_' + QString::number(cutpage)
         + (isBmp ? QLatin1String(".bmp") : QLatin1String(".jpg"));
+}
+
+// Pixels of one side of a page image; a side too long for any image stays too long without
+// overflowing, and the image then cannot be made.
+int imagePixels(double length)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    return length < double(most) ? qRound(length) : most;
 }
 
 // Encodes the image into path, replacing a file of that name only when the whole file was written.
@@ -71,7 +94,7 @@ bool Report::Export2Jpg(const QString& filepath, QWidget* pic, int pageFrom, int
 
     // The picture box's scale: its pixels per twip.
     const double pixelsPerTwip = pic->logicalDpiX() / 1440.0;
-    const QSize size(qRound(width() * sRate * pixelsPerTwip), qRound(height() * sRate * pixelsPerTwip));
+    const QSize size(imagePixels(width() * sRate * pixelsPerTwip), imagePixels(height() * sRate * pixelsPerTwip));
     const QDir folder(filepath);
     QString failure;
     const auto writePart = [&](int page, int cutpage) {
@@ -86,7 +109,8 @@ bool Report::Export2Jpg(const QString& filepath, QWidget* pic, int pageFrom, int
             PainterTarget target(painter, pixelsPerTwip);
             PrintIt(target, page, cutpage, sRate);
         }
-        return writeImage(image, folder.filePath(imageFileName(preFix, page, cutpage, isBmp)), isBmp, failure);
+        return writeImage(image, pathInFolder(folder, imageFileName(preFix, page, cutpage, isBmp)), isBmp,
+                          failure);
     };
     if (forEachPagePart(range, cutpages(), writePart))
         return true;

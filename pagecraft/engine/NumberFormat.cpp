@@ -22,6 +22,61 @@ QString groupThousands(const QString& digits)
     return grouped;
 }
 
+// A number as decimal digits: the whole part (at least "0") and the fraction without trailing zeros.
+struct Decimal
+{
+    bool negative = false;
+    QString whole;
+    QString fraction;
+};
+
+// The shortest decimal form of value with at most 15 significant digits, so a typed amount such as
+// 9876543.21 comes back as typed and not as the binary value's longer expansion.
+Decimal decimalOf(double value)
+{
+    constexpr int Significant = 15;
+    // "d.dddddddddddddde±x": the value rounded to 15 significant digits.
+    const QString scientific = QString::number(std::fabs(value), 'e', Significant - 1);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    const QString digits = scientific.left(1) + scientific.mid(2, e - 2);
+    const int pointAt = scientific.mid(e + 1).toInt() + 1; // digits before the decimal point
+    Decimal decimal;
+    decimal.negative = std::signbit(value);
+    if (pointAt <= 0) {
+        decimal.whole = QStringLiteral("0");
+        decimal.fraction = QString(-pointAt, QLatin1Char('0')) + digits;
+    } else if (pointAt >= Significant) {
+        decimal.whole = digits + QString(pointAt - Significant, QLatin1Char('0'));
+    } else {
+        decimal.whole = digits.left(pointAt);
+        decimal.fraction = digits.mid(pointAt);
+    }
+    while (decimal.fraction.endsWith(QLatin1Char('0')))
+        decimal.fraction.chop(1);
+    return decimal;
+}
+
+// Cuts the fraction to at most decimals digits, rounding half away from zero.
+void roundToDecimals(Decimal& decimal, int decimals)
+{
+    if (decimal.fraction.size() <= decimals)
+        return;
+    const bool up = decimal.fraction[decimals] >= QLatin1Char('5');
+    decimal.fraction.truncate(decimals);
+    if (!up)
+        return;
+    QString digits = decimal.whole + decimal.fraction;
+    qsizetype i = digits.size() - 1;
+    for (; i >= 0 && digits[i] == QLatin1Char('9'); --i)
+        digits[i] = QLatin1Char('0');
+    if (i < 0)
+        digits.prepend(QLatin1Char('1'));
+    else
+        digits[i] = QChar(digits[i].unicode() + 1);
+    decimal.whole = digits.left(digits.size() - decimals);
+    decimal.fraction = digits.right(decimals);
+}
+
 } // namespace
 
 std::optional<double> parse(const QString& text)
@@ -39,23 +94,21 @@ std::optional<double> parse(const QString& text)
 
 QString format(double value, int minDecimals, int maxDecimals, bool grouped)
 {
-    QString text = QString::number(value, 'f', maxDecimals);
-    bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative)
-        text.remove(0, 1);
+    Decimal decimal = decimalOf(value);
+    roundToDecimals(decimal, maxDecimals);
+    while (decimal.fraction.size() > minDecimals && decimal.fraction.endsWith(QLatin1Char('0')))
+        decimal.fraction.chop(1);
+    while (decimal.fraction.size() < minDecimals)
+        decimal.fraction += QLatin1Char('0');
     // A value that rounds to zero prints without a sign.
     const auto nonZero = [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); };
-    negative = negative && std::any_of(text.cbegin(), text.cend(), nonZero);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    QString whole = point < 0 ? text : text.left(point);
-    QString fraction = point < 0 ? QString() : text.mid(point + 1);
-    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    if (grouped)
-        whole = groupThousands(whole);
-    QString result = negative ? QStringLiteral("-") + whole : whole;
-    if (!fraction.isEmpty() || minDecimals > 0)
-        result += QLatin1Char('.') + fraction;
+    const bool negative = decimal.negative
+        && (std::any_of(decimal.whole.cbegin(), decimal.whole.cend(), nonZero)
+            || std::any_of(decimal.fraction.cbegin(), decimal.fraction.cend(), nonZero));
+    QString result = negative ? QStringLiteral("-") : QString();
+    result += grouped ? groupThousands(decimal.whole) : decimal.whole;
+    if (!decimal.fraction.isEmpty())
+        result += QLatin1Char('.') + decimal.fraction;
     return result;
 }
 

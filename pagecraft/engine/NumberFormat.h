@@ -9,6 +9,8 @@ namespace pagecraft::numbers {
 std::optional<double> parse(const QString& text);
 
 // value with at least minDecimals and at most maxDecimals decimals, grouped in thousands when asked.
+// The digits are those of the value's shortest decimal form with at most 15 significant digits
+// (an amount prints as typed); a cut fraction is rounded half away from zero.
 QString format(double value, int minDecimals, int maxDecimals, bool grouped);
 
 // Formats text as a number; a text that is not a number comes back unchanged.

@@ -2,13 +2,19 @@
 
 #include "Attach.h"
 #include "pagecraft/PaperDefaults.h"
+#include "pagecraft/windows/frmPreview.h"
 #include "platform/services/MessageService.h"
+
+#include <cmath>
 
 namespace pagecraft {
 
 namespace {
 
 const QString LibraryName = QStringLiteral("Pagecraft");
+
+// A page size or margin: not negative, not infinite and not NaN.
+bool isFiniteLength(float value) { return value >= 0 && std::isfinite(value); }
 
 } // namespace
 
@@ -77,7 +83,7 @@ bool Report::setContent(std::shared_ptr<clsContent> value)
 
 bool Report::SetPrinter(float width, float height, typeOrient orient)
 {
-    if (!(width >= 0 && height >= 0))
+    if (!(isFiniteLength(width) && isFiniteLength(height)))
         return false;
     m_width = width;
     m_height = height;
@@ -87,7 +93,7 @@ bool Report::SetPrinter(float width, float height, typeOrient orient)
 
 bool Report::SetMargin(float Left, float Top, float Right, float Bottom)
 {
-    if (!(Left >= 0 && Top >= 0 && Right >= 0 && Bottom >= 0))
+    if (!(isFiniteLength(Left) && isFiniteLength(Top) && isFiniteLength(Right) && isFiniteLength(Bottom)))
         return false;
     if (!(float(Left + Right) < m_width && float(Top + Bottom) < m_height))
         return false;
@@ -128,6 +134,10 @@ bool Report::Preview()
         services::showMessage(nullptr, QStringLiteral("没有可用的打印机或未设定纸张大小！"), LibraryName);
         return false;
     }
+    // Modal without an owner; returns when the window closes. The window computes the pages.
+    frmPreview window(this);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.exec();
     return true;
 }
 

@@ -3,8 +3,10 @@
 // file in code page 936, read and written through the profile layer.
 //
 // A save gathers every key in memory and writes the file once, atomically; a failed save leaves the
-// file as it was. Values read back are checked before they are applied: numbers must be finite and
-// fit their field, and a count may not exceed the number of sections in the file.
+// file as it was. A read keys the file by section and key name once, so reading is linear in the
+// file's size. Values read back are checked before they are applied: numbers must be finite and fit
+// their field, font sizes and lengths must lie within what the drawing code can hold, and a count may
+// not exceed the number of sections in the file.
 //
 // Texts (stringx, fontname, tag) may hold line breaks, which would start new lines in the file. They
 // are written with "\\" for a backslash, "\n" for a line feed and "\r" for a carriage return, and
@@ -13,8 +15,8 @@
 
 #include "platform/codepage/Gbk.h"
 #include "platform/profile/ProfileFile.h"
+#include "platform/profile/ProfileIndex.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -24,6 +26,12 @@ namespace {
 
 // A value longer than this many bytes is cut, as the reader's buffer of 1000 bytes would.
 constexpr int MaxValueBytes = 999;
+
+// The largest font size (points) and length (twips, either sign) a template may give. Drawing
+// multiplies them by the scale and the device's resolution into whole device units; within these
+// bounds that stays far inside an int on any device.
+constexpr double MaxFontSize = 4096;
+constexpr double MaxLength = 16777216; // 2^24 twips, about 296 m
 
 // ---- value forms ----
 
@@ -74,13 +82,16 @@ std::optional<double> toNumber(const QString& text)
     return value;
 }
 
-std::optional<float> toSingle(const QString& text)
+// A number of at most bound in magnitude.
+std::optional<float> toBounded(const QString& text, double bound)
 {
     const auto value = toNumber(text);
-    if (!value || std::fabs(*value) > double(FLT_MAX))
+    if (!value || std::fabs(*value) > bound)
         return std::nullopt;
     return float(*value);
 }
+
+std::optional<float> toLength(const QString& text) { return toBounded(text, MaxLength); }
 
 template <typename Int>
 std::optional<Int> toInteger(const QString& text)
@@ -107,9 +118,9 @@ std::optional<bool> toBoolean(const QString& text)
 }
 
 // A key as the reader sees it: trimmed, cut to the buffer, empty when missing.
-QString readKey(const profile::ProfileFile& file, const QString& section, const QString& key)
+QString readKey(const profile::ProfileIndex& file, const QString& section, const QString& key)
 {
-    return gbk::leftBytes(file.value(section, key, QString()), MaxValueBytes);
+    return gbk::leftBytes(file.value(section, key).value_or(QString()), MaxValueBytes);
 }
 
 // ---- the keys of one text item ----
@@ -130,13 +141,16 @@ bool readInteger(Field& field, const QString& text)
     return value.has_value();
 }
 
-bool readSingle(float& field, const QString& text)
+bool readBounded(float& field, const QString& text, double bound)
 {
-    const auto value = toSingle(text);
+    const auto value = toBounded(text, bound);
     if (value)
         field = *value;
     return value.has_value();
 }
+
+bool readFontSize(float& field, const QString& text) { return readBounded(field, text, MaxFontSize); }
+bool readLength(float& field, const QString& text) { return readBounded(field, text, MaxLength); }
 
 bool readBoolean(bool& field, const QString& text)
 {
@@ -164,7 +178,7 @@ const TextKey TextKeys[] = {
     {"fontname", [](const clsText& t) { return encodeText(t.FontName); },
      [](clsText& t, const QString& v) { t.FontName = decodeText(v); return true; }},
     {"fontsize", [](const clsText& t) { return numberText(t.fontsize); },
-     [](clsText& t, const QString& v) { return readSingle(t.fontsize, v); }},
+     [](clsText& t, const QString& v) { return readFontSize(t.fontsize, v); }},
     {"fontbold", [](const clsText& t) { return booleanText(t.FontBold); },
      [](clsText& t, const QString& v) { return readBoolean(t.FontBold, v); }},
     {"fontitalic", [](const clsText& t) { return booleanText(t.FontItalic); },
@@ -180,15 +194,15 @@ const TextKey TextKeys[] = {
     {"autotrim", [](const clsText& t) { return booleanText(t.autotrim); },
      [](clsText& t, const QString& v) { return readBoolean(t.autotrim, v); }},
     {"width", [](const clsText& t) { return numberText(t.width); },
-     [](clsText& t, const QString& v) { return readSingle(t.width, v); }},
+     [](clsText& t, const QString& v) { return readLength(t.width, v); }},
     {"height", [](const clsText& t) { return numberText(t.height); },
-     [](clsText& t, const QString& v) { return readSingle(t.height, v); }},
+     [](clsText& t, const QString& v) { return readLength(t.height, v); }},
     {"rowheight", [](const clsText& t) { return numberText(t.rowheight); },
-     [](clsText& t, const QString& v) { return readSingle(t.rowheight, v); }},
+     [](clsText& t, const QString& v) { return readLength(t.rowheight, v); }},
     {"left", [](const clsText& t) { return numberText(t.Left); },
-     [](clsText& t, const QString& v) { return readSingle(t.Left, v); }},
+     [](clsText& t, const QString& v) { return readLength(t.Left, v); }},
     {"top", [](const clsText& t) { return numberText(t.Top); },
-     [](clsText& t, const QString& v) { return readSingle(t.Top, v); }},
+     [](clsText& t, const QString& v) { return readLength(t.Top, v); }},
     {"tag", [](const clsText& t) { return encodeText(t.tag); },
      [](clsText& t, const QString& v) { t.tag = decodeText(v); return true; }},
     {"orient", [](const clsText& t) { return integerText(t.orient()); },
@@ -211,7 +225,7 @@ bool saveText(profile::ProfileFile& file, const QString& section, const clsText&
 
 // Reads the keys in order; the first value that does not convert ends the read, and the fields
 // read before it keep their new values.
-bool readText(const profile::ProfileFile& file, const QString& section, clsText& text)
+bool readText(const profile::ProfileIndex& file, const QString& section, clsText& text)
 {
     for (const TextKey& key : TextKeys) {
         if (!key.read(text, readKey(file, section, QLatin1String(key.name))))
@@ -312,7 +326,7 @@ private:
 class TemplateReader
 {
 public:
-    TemplateReader(Report& report, const profile::ProfileFile& file) : m_report(report), m_file(file) {}
+    TemplateReader(Report& report, const profile::ProfileIndex& file) : m_report(report), m_file(file) {}
 
     // Applies the file step by step; a value that does not convert or is out of bounds ends the
     // read with false, and what was applied before it stays applied.
@@ -335,24 +349,24 @@ private:
     std::optional<int> count(const char* word) const
     {
         const auto n = toInteger<qint16>(value("count", word));
-        if (!n || *n < 0 || *n > m_file.sections().size())
+        if (!n || *n < 0 || *n > m_file.sectionCount())
             return std::nullopt;
         return int(*n);
     }
 
     bool readPage()
     {
-        const auto width = toSingle(value("page", "width"));
-        const auto height = toSingle(value("page", "height"));
+        const auto width = toLength(value("page", "width"));
+        const auto height = toLength(value("page", "height"));
         const auto orient = toInteger<qint16>(value("page", "orient"));
         if (!width || !height || !orient)
             return false;
         m_report.SetPrinter(*width, *height, typeOrient(*orient));
 
-        const auto left = toSingle(value("page", "leftmargin"));
-        const auto top = toSingle(value("page", "topmargin"));
-        const auto right = toSingle(value("page", "rightmargin"));
-        const auto bottom = toSingle(value("page", "bottommargin"));
+        const auto left = toLength(value("page", "leftmargin"));
+        const auto top = toLength(value("page", "topmargin"));
+        const auto right = toLength(value("page", "rightmargin"));
+        const auto bottom = toLength(value("page", "bottommargin"));
         if (!left || !top || !right || !bottom)
             return false;
         m_report.SetMargin(*left, *top, *right, *bottom);
@@ -435,7 +449,7 @@ private:
     }
 
     Report& m_report;
-    const profile::ProfileFile& m_file;
+    const profile::ProfileIndex& m_file;
 };
 
 } // namespace
@@ -451,7 +465,7 @@ bool clsText::Save(const QString& FileName, const QString& section) const
 bool clsText::Read(const QString& FileName, const QString& section)
 {
     const profile::ProfileFile file(FileName);
-    return file.isReadable() && readText(file, section, *this);
+    return file.isReadable() && readText(profile::ProfileIndex(file), section, *this);
 }
 
 bool Report::SaveTemplate(const QString& FileName)
@@ -465,7 +479,7 @@ bool Report::SaveTemplate(const QString& FileName)
 bool Report::ReadTemplate(const QString& FileName)
 {
     const profile::ProfileFile file(FileName);
-    return file.isReadable() && TemplateReader(*this, file).read();
+    return file.isReadable() && TemplateReader(*this, profile::ProfileIndex(file)).read();
 }
 
 } // namespace pagecraft

@@ -27,7 +27,7 @@ float alignedLeft(typeAlign align, float bandLeft, float bandWidth, float itemWi
     return bandLeft;
 }
 
-// The system's time format for a time of day: its long format without the time-zone field, as
+// The locale's time format for a time of day: its long format without the time-zone field, as
 // the platform's own time text has none.
 QString timeOfDayFormat(const QLocale& locale)
 {
@@ -76,17 +76,14 @@ QStringList TextContainer::Keys() const
 
 int TextContainer::find(const QString& key) const
 {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].first == key)
-            return int(i);
-    }
-    return -1;
+    return m_positions.value(key, -1);
 }
 
 bool TextContainer::add(const QString& key, std::shared_ptr<clsText> text)
 {
     if (!text || find(key) >= 0)
         return false;
+    m_positions.insert(key, Count());
     m_entries.emplace_back(key, std::move(text));
     return true;
 }
@@ -106,6 +103,9 @@ bool TextContainer::remove(const QString& key)
     if (i < 0)
         return false;
     m_entries.erase(m_entries.begin() + i);
+    m_positions.remove(key);
+    for (size_t later = size_t(i); later < m_entries.size(); ++later)
+        m_positions[m_entries[later].first] = int(later);
     return true;
 }
 
@@ -209,7 +209,7 @@ QString ExpandTextMacros(const QString& text, int pages, int cutpages, int page,
 {
     if (!text.contains(QLatin1Char('&')))
         return text;
-    const QLocale locale = QLocale::system();
+    const QLocale locale; // the default locale: the host chooses it
     const QDateTime now = services::Clock::now();
     const std::pair<QChar, QString> macros[] = {
         {QLatin1Char('D'), locale.toString(now.date(), QLocale::ShortFormat)},

@@ -56,6 +56,7 @@ ProfileFile::ProfileFile(const QString& path)
         return;
     }
     const QByteArray content = file.readAll();
+    m_lines.reserve(size_t(content.count('\n')) + 1);
     qsizetype start = 0;
     bool newlineKnown = false;
     while (start < content.size()) {

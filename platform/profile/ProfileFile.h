@@ -55,6 +55,8 @@ public:
     bool save() const;
 
 private:
+    friend class ProfileIndex; // reads the parsed lines once to key them by name
+
     enum class Kind { Blank, Comment, Section, Key };
     struct Line
     {

@@ -41,6 +41,7 @@ CREATE TABLE "YJWJM" (
   "YJWJM" TEXT COLLATE NOCASE,
   "ZT"    TEXT COLLATE NOCASE
 );
+CREATE UNIQUE INDEX "YJWJMByName" ON "YJWJM" ("YJWJM");
 
 -- Two layouts share this table and its ID and SE columns: verification records (one row per run
 -- of consecutive invoice numbers, FPZL to ZT) and issued invoices (one row per invoice, DateIssue

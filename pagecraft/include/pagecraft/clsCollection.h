@@ -3,6 +3,7 @@
 // report, and its left and right strips of vertical text.
 #include "pagecraft/clsText.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -35,6 +36,7 @@ private:
     int find(const QString& key) const;
 
     std::vector<Entry> m_entries;
+    QHash<QString, int> m_positions; // key -> index in m_entries, so a key is found without a scan
 };
 
 class PAGECRAFT_EXPORT clsCollection : public Object

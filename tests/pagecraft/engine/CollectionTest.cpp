@@ -23,7 +23,7 @@ std::shared_ptr<clsText> item(const QString& s, float fontsize = 9)
 TEST(TextCollection, ExpandsPageMacros)
 {
     services::Clock::fix(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)));
-    const QString date = QLocale::system().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
+    const QString date = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
     const std::pair<QString, QString> cases[] = {
         {"&P/&S-&C/&A", "2/5-1/3"},
         {"&p/&s-&c/&a", "2/5-1/3"},
@@ -35,6 +35,31 @@ TEST(TextCollection, ExpandsPageMacros)
     };
     for (const auto& [text, expanded] : cases)
         EXPECT_EQ(ExpandTextMacros(text, 5, 3, 2, 1), expanded) << text.toStdString();
+    services::Clock::fix(QDateTime());
+}
+
+TEST(TextCollection, DateMacroFollowsTheDefaultLocale)
+{
+    const QDateTime now(QDate(2026, 12, 17), QTime(14, 30, 15));
+    services::Clock::fix(now);
+    const QLocale before;
+    struct Case
+    {
+        QLocale locale;
+        QString notExpected; // what another locale prints
+    };
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const Case cases[] = {
+        {chinese, QLocale::c().toString(now.date(), QLocale::ShortFormat)},
+        {QLocale::c(), chinese.toString(now.date(), QLocale::ShortFormat)},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString date = ExpandTextMacros(QStringLiteral("&D"), 1, 1, 1, 1);
+        EXPECT_EQ(date, c.locale.toString(now.date(), QLocale::ShortFormat)) << c.locale.name().toStdString();
+        EXPECT_NE(date, c.notExpected);
+    }
+    QLocale::setDefault(before);
     services::Clock::fix(QDateTime());
 }
 
@@ -92,6 +117,17 @@ TEST(TextCollection, KeysAddRemoveAndEdit)
     EXPECT_TRUE(collection.AddText("k1", item("back")));
     EXPECT_EQ(collection.texts().Keys(), (QStringList{"k2", "k1"}));
     EXPECT_EQ(collection.texts().Item(2)->stringX, QStringLiteral("back"));
+
+    // Removing from the middle: the keys after it are still found under their own items.
+    auto third = item("three");
+    EXPECT_TRUE(collection.AddText("k3", third));
+    EXPECT_TRUE(collection.RemoveText("k1"));
+    EXPECT_EQ(collection.GetText("k3"), third);
+    EXPECT_EQ(collection.GetText("k2")->stringX, QStringLiteral("two"));
+    EXPECT_EQ(collection.GetText("k1"), nullptr);
+    EXPECT_TRUE(collection.EditText("k3", item("edited three")));
+    EXPECT_EQ(collection.texts().Item(2)->stringX, QStringLiteral("edited three"));
+    EXPECT_EQ(collection.texts().Keys(), (QStringList{"k2", "k3"}));
 }
 
 TEST(TextCollection, HeightsAndStackedLines)

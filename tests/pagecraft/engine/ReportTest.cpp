@@ -7,7 +7,12 @@
 #include "tests/support/ScriptedServices.h"
 
 #include <QSignalSpy>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace pagecraft;
 
@@ -122,6 +127,25 @@ TEST(ReportObject, SetPrinterAndSetMarginAcceptOnlySoundValues)
     }
 }
 
+TEST(ReportObject, SetPrinterAndSetMarginRefuseInfinityAndNaN)
+{
+    Report report;
+    ASSERT_TRUE(report.SetPrinter(10000, 8000, Landscape));
+    ASSERT_TRUE(report.SetMargin(100, 200, 300, 400));
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (const float bad : {infinity, -infinity, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_FALSE(report.SetPrinter(bad, 8000, Portrait)) << bad;
+        EXPECT_FALSE(report.SetPrinter(10000, bad, Portrait)) << bad;
+        EXPECT_FALSE(report.SetMargin(bad, 0, 0, 0)) << bad;
+        EXPECT_FALSE(report.SetMargin(0, 0, 0, bad)) << bad;
+    }
+    EXPECT_FLOAT_EQ(report.width(), 10000);
+    EXPECT_FLOAT_EQ(report.height(), 8000);
+    EXPECT_EQ(report.orient(), Landscape);
+    EXPECT_FLOAT_EQ(report.LeftMargin(), 100);
+    EXPECT_FLOAT_EQ(report.BottomMargin(), 400);
+}
+
 TEST(ReportObject, PreviewRefusesWithoutDataOrPageSize)
 {
     testing_support::ScriptedMessages messages;
@@ -140,6 +164,11 @@ TEST(ReportObject, PreviewRefusesWithoutDataOrPageSize)
 
     ASSERT_TRUE(report.SetPrinter(11906, 16838, Portrait));
     messages.clear();
+    // The preview is modal: close it as soon as it is open.
+    QTimer::singleShot(0, [] {
+        if (QWidget* preview = QApplication::activeModalWidget())
+            preview->close();
+    });
     EXPECT_TRUE(report.Preview());
     EXPECT_TRUE(messages.messages().isEmpty());
 }

@@ -100,6 +100,15 @@ TEST(TextItem, FormatsNumbers)
         {"", false, -1, false, ""},
         {"12", false, -2, true, ""},
         {"99999999999", false, 0, true, ""},
+        // Amounts print as typed: from the shortest decimal form, 15 significant digits at most.
+        {"9876543.21", true, -1, true, "9,876,543.21"},
+        {"-123456789.123", true, -1, true, "-123,456,789.123"},
+        {"2.675", false, 2, true, "2.68"},
+        {"1.005", true, 2, true, "1.01"},
+        {"0.99999", false, 2, true, "1.00"},
+        {"-999.996", true, 2, true, "-1,000.00"},
+        {"12345678901234567", false, 2, true, "12345678901234600.00"},
+        {"0.00001234567", true, -1, true, "0.0000123457"},
     };
     for (const Case& c : cases) {
         clsText t = textOf(c.stored);

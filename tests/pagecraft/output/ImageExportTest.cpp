@@ -46,7 +46,8 @@ TEST_P(ImageNames, eachPartIsOneFileNamedByPrefixPageAndCutPage)
     ASSERT_TRUE(report->Export2Jpg(folder.path(), &pictureBox, c.page, c.cutpage, c.page, c.cutpage, 1.0f,
                                    c.isBmp, QString::fromUtf8(c.prefix)));
     EXPECT_EQ(files(), QStringList{QString::fromUtf8(c.file)});
-    QImageReader reader(QDir(folder.path()).filePath(QString::fromUtf8(c.file)));
+    // Joined by hand: QDir::filePath would take ":x…" for a resource path.
+    QImageReader reader(folder.path() + u'/' + QString::fromUtf8(c.file));
     EXPECT_EQ(reader.format(), QByteArray(c.format));
 }
 
@@ -54,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Names, ImageNames,
                          ::testing::Values(NameCase{"jpeg", 3, 2, false, "rep", "rep3_2.jpg", "jpeg"},
                                            NameCase{"bitmap", 3, 2, true, "rep", "rep3_2.bmp", "bmp"},
                                            NameCase{"noPrefix", 10, 1, false, "", "10_1.jpg", "jpeg"},
-                                           NameCase{"chinesePrefix", 1, 3, false, "报表-", "报表-1_3.jpg", "jpeg"}),
+                                           NameCase{"chinesePrefix", 1, 3, false, "报表-", "报表-1_3.jpg", "jpeg"},
+                                           NameCase{"colonPrefix", 2, 1, false, ":x", ":x2_1.jpg", "jpeg"},
+                                           NameCase{"colonInside", 1, 1, true, "a:b", "a:b1_1.bmp", "bmp"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The quantisation tables of a baseline JPEG file: every value is 1 only at quality 100.
@@ -133,7 +136,8 @@ TEST_F(ImageExport, anExistingFileIsReplaced)
 TEST_F(ImageExport, refusedArgumentsWriteNothingAndSayNothing)
 {
     auto report = fixtures::report({3, 10, 3000}, 4300, 4000); // 2 pages
-    for (const char* prefix : {"../up", "a/b", "a\\b", "..", "tab\there", "line\nbreak", "bell\x07"})
+    for (const char* prefix : {"../up", "a/b", "a\\b", "..", "tab\there", "line\nbreak", "bell\x07", "del\x7f",
+                               "next\u0085line", "c1\u0080", "c1\u009f"})
         EXPECT_FALSE(report->Export2Jpg(folder.path(), &pictureBox, 1, 1, 1, 1, 1.0f, false, QString::fromUtf8(prefix)))
             << prefix;
     EXPECT_FALSE(report->Export2Jpg(folder.path(), &pictureBox, 1, 1, 1, 1, 0.05f));

@@ -2,10 +2,13 @@
 // keys, reading partial and hostile files, and saving over an older template.
 #include "tests/support/FileBytes.h"
 #include "OutputFixtures.h"
+#include "pagecraft/PainterTarget.h"
 #include "platform/codepage/Gbk.h"
 #include "platform/profile/ProfileFile.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -341,6 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HostileCase{"infiniteWidth", "page", "width", "inf"},
                       HostileCase{"notANumber", "page", "height", "nan"},
                       HostileCase{"beyondSingle", "page", "width", "1e39"},
+                      HostileCase{"widthBeyondDrawing", "page", "width", "1e30"},
+                      HostileCase{"heightBeyondDrawing", "page", "height", "16777217"},
                       HostileCase{"text", "page", "width", "wide"},
                       HostileCase{"orientBeyond16Bit", "page", "orient", "70000"},
                       HostileCase{"hugeCount", "count", "header", "30000"},
@@ -368,6 +373,77 @@ TEST_F(Template, anItemStopsReadingAtItsFirstValueThatDoesNotConvert)
     EXPECT_EQ(back.FontName, QStringLiteral("Kept")); // before fontsize
     EXPECT_EQ(back.fontsize, 9);                      // refused
     EXPECT_FALSE(back.FontBold);                      // after it: untouched
+}
+
+// Font sizes and lengths are bounded to what drawing can turn into device units: 4,096 points and
+// 2^24 twips either way. A value beyond its bound stops the item's read like one that does not
+// convert, and the field keeps its value.
+TEST_F(Template, itemFontSizesAndLengthsBeyondWhatDrawingHoldsAreRefused)
+{
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        bool accepted;
+        float clsText::*field;
+        float read; // the field after the read
+    };
+    const Case cases[] = {
+        {"fontsize", "1e30", false, &clsText::fontsize, 9},
+        {"fontsize", "4097", false, &clsText::fontsize, 9},
+        {"fontsize", "-5000", false, &clsText::fontsize, 9},
+        {"fontsize", "4096", true, &clsText::fontsize, 4096},
+        {"width", "1e30", false, &clsText::width, 0},
+        {"height", "-16777217", false, &clsText::height, 0},
+        {"rowheight", "3e38", false, &clsText::rowheight, 0},
+        {"left", "-1e20", false, &clsText::Left, 0},
+        {"top", "16777217", false, &clsText::Top, 0},
+        {"width", "16777216", true, &clsText::width, 16777216},
+        {"left", "-16777216", true, &clsText::Left, -16777216},
+    };
+    clsText saved;
+    ASSERT_TRUE(saved.Save(path(), QStringLiteral("item")));
+    for (const Case& c : cases) {
+        profile::ProfileFile file(path());
+        ASSERT_TRUE(file.setValue(u"item", QString::fromLatin1(c.key), QString::fromLatin1(c.value)));
+        ASSERT_TRUE(file.save());
+        clsText back;
+        EXPECT_EQ(back.Read(path(), QStringLiteral("item")), c.accepted) << c.key << "=" << c.value;
+        EXPECT_EQ(back.*c.field, c.read) << c.key << "=" << c.value;
+        ASSERT_TRUE(saved.Save(path(), QStringLiteral("item"))); // the next case starts from a sound file
+    }
+}
+
+TEST_F(Template, aFontSizeBeyondDrawingLeavesTheItemAtItsDefaultAndThePageDrawable)
+{
+    ASSERT_TRUE(sample()->SaveTemplate(path()));
+    profile::ProfileFile file(path());
+    ASSERT_TRUE(file.setValue(u"header1", u"fontsize", u"1e30"));
+    ASSERT_TRUE(file.save());
+
+    auto read = fixtures::report({3, 20, 3000}, 11906, 16838);
+    ASSERT_TRUE(read->ReadTemplate(path())); // an item's own read result is not looked at
+    // The read of header1 stopped at its font size, before its tag.
+    EXPECT_EQ(read->Header()->texts().Keys(), (QStringList{"", "b"}));
+    EXPECT_EQ(read->Header()->texts().Item(1)->fontsize, 9);
+    QImage page(200, 280, QImage::Format_RGB32);
+    QPainter painter(&page);
+    PainterTarget target(painter, 200.0 / 11906);
+    EXPECT_TRUE(read->PrintIt(target, 1, 1, 1));
+}
+
+TEST_F(Template, aMarginBeyondDrawingEndsTheReadAfterThePageSize)
+{
+    ASSERT_TRUE(sample()->SaveTemplate(path()));
+    profile::ProfileFile file(path());
+    ASSERT_TRUE(file.setValue(u"page", u"rightmargin", u"-1e30"));
+    ASSERT_TRUE(file.save());
+
+    auto read = fixtures::report({3, 20, 3000}, 5000, 6000, Landscape);
+    const float leftBefore = read->LeftMargin();
+    EXPECT_FALSE(read->ReadTemplate(path()));
+    EXPECT_EQ(read->width(), 11906);
+    EXPECT_EQ(read->LeftMargin(), leftBefore);
 }
 
 TEST_F(Template, aFileThatDoesNotExistChangesNothing)

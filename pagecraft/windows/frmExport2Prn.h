@@ -1,0 +1,41 @@
+#pragma once
+// The printer dialog of the preview: a printer, a range of page parts, a scale or fitting to the
+// printer's paper, then the print with its progress. It stays open after printing.
+#include "pagecraft/Global.h"
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class frmExport2Prn;
+}
+
+namespace pagecraft {
+
+class Report;
+
+class PAGECRAFT_EXPORT frmExport2Prn : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmExport2Prn(Report* rpt, QWidget* parent = nullptr);
+    ~frmExport2Prn() override;
+
+    Report* rpt() const { return m_rpt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillLists();
+    void setUpPrinter();
+    void print();
+    bool printRange();
+    void showProgress(int value);
+
+    std::unique_ptr<Ui::frmExport2Prn> ui;
+    Report* m_rpt;
+};
+
+} // namespace pagecraft

@@ -1,0 +1,53 @@
+#pragma once
+// The verification data in the database: verification files (table YJWJM) and their records
+// (table Invoice, linked by WJM). Reads go through the shared record set, writes through the
+// shared connection; every value is a bound parameter. Every failure throws database::Error.
+#include "quillmark/verification/VerificationRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace quillmark {
+
+// The taxpayer values each new record carries.
+struct TaxpayerFields
+{
+    QString name;    // NSRMC
+    QString id;      // SH
+    QString handler; // JBR
+};
+
+namespace verification_store {
+
+// The values of one field over every row of a code table ("select * from FPZL"), in table order.
+QStringList codeTableColumn(const QString& table, const QString& field);
+
+// The file names, in ID order.
+QStringList fileNames();
+bool fileExists(const QString& name);
+// Adds the file's row; the caller has made sure that the name is new.
+void createFile(const QString& name);
+// Deletes the file's row and its records, all or nothing.
+void deleteFile(const QString& name);
+// Deletes every record of the file.
+void deleteFileRecords(const QString& name);
+
+// The records of a file, in ID order.
+QList<VerificationRecord> fileRecords(const QString& name);
+
+// Whether the file holds a record with the nine key values of the given one; withValues adds
+// books, amount and tax to the comparison.
+bool hasDuplicate(const VerificationRecord& record, const QString& fileName, bool withValues);
+// Inserts the record into the file; returns its ID.
+qint64 insertRecord(const VerificationRecord& record, const QString& fileName, const TaxpayerFields& taxpayer);
+// Rewrites the record of the file with the record's ID; returns the rows changed (0 or 1).
+int updateRecord(const VerificationRecord& record, const QString& fileName);
+// Deletes the file's records with these IDs, all or nothing.
+void deleteRecords(const QList<qint64>& ids, const QString& fileName);
+
+// FPZLDM of the first invoice type of that name; "" when there is none.
+QString invoiceTypeCode(const QString& typeName);
+
+} // namespace verification_store
+} // namespace quillmark
