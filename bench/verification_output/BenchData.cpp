@@ -23,6 +23,13 @@ ProgramFolder::ProgramFolder()
     m_ok = quillmark::setup::installDatabase(m_dir.path(), QString(), &error);
     if (!m_ok)
         return;
+    use();
+}
+
+void ProgramFolder::use()
+{
+    quillmark::closeSharedRecordset();
+    quillmark::setProgramFolder(m_dir.path());
     quillmark::DbPassword = quillmark::readDbPassword(m_dir.path());
     quillmark::OpenDbConnection(m_dir.path() + QStringLiteral("/") + quillmark::kDatabaseFileName);
 }

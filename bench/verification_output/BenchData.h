@@ -14,6 +14,8 @@ public:
     ProgramFolder();
     ~ProgramFolder();
     bool ok() const { return m_ok; }
+    // Makes this folder the program folder again and reopens the shared connection on it.
+    void use();
     QString path() const { return m_dir.path(); }
 
 private:

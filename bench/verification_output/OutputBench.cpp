@@ -201,22 +201,21 @@ BENCHMARK(SameTextsAndLinesStraightWithQPainter)->Unit(benchmark::kMillisecond);
 // ---------------------------------------------------------------------------------------------
 // History
 
-struct HistoryData
-{
-    std::unique_ptr<ProgramFolder> folder;
-    qint64 rows = 0;
-};
-
-// One database of `rows` exported records, open as the shared connection.
+// One database of `rows` exported records, made once and open as the shared connection.
 void useHistoryDatabase(qint64 rows)
 {
-    static HistoryData current;
-    if (current.rows == rows)
+    static std::map<qint64, std::unique_ptr<ProgramFolder>> folders;
+    static qint64 current = 0;
+    if (current == rows)
         return;
-    current.folder.reset();
-    current.folder = std::make_unique<ProgramFolder>();
-    bench_data::addRecords(QStringLiteral("20140301000000"), rows, QStringLiteral("1"));
-    current.rows = rows;
+    auto& folder = folders[rows];
+    if (!folder) {
+        folder = std::make_unique<ProgramFolder>();
+        bench_data::addRecords(QStringLiteral("20140301000000"), rows, QStringLiteral("1"));
+    } else {
+        folder->use();
+    }
+    current = rows;
 }
 
 long residentKilobytes()

@@ -9,9 +9,10 @@
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
+#include "quillmark/verification/LoopYield.h"
+#include "quillmark/verification/RecordRow.h"
+#include "quillmark/verification/VerificationRecord.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -39,67 +40,22 @@ const QStringList kPageKeys{"Dateqs", "FPQH", "ID"};
 
 QDate today() { return services::Clock::now().date(); }
 
-// Handles pending events other than user input about every 30 ms of a long loop.
-class Yield
+// A page row (the columns of kPageColumns) as a record, so it shows as the entry window shows one.
+VerificationRecord recordOfPageRow(const QVariantList& row)
 {
-public:
-    Yield() { m_since.start(); }
-    void due()
-    {
-        if (m_since.elapsed() < 30)
-            return;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_since.restart();
-    }
-
-private:
-    QElapsedTimer m_since;
-};
-
-const QStringList& resultList()
-{
-    static const QStringList results = {
-        QStringLiteral("10正常填开"),         QStringLiteral("21填用作废"), QStringLiteral("22空白发票作废"),
-        QStringLiteral("30未按规定开具发票"), QStringLiteral("31红字发票"), QStringLiteral("90其他")};
-    return results;
-}
-
-QString numberText(const QVariant& stored)
-{
-    const QString text = stored.toString();
-    const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    return digits && text.size() < 8 ? text.rightJustified(8, QLatin1Char('0')) : text;
-}
-
-QString dateText(const QVariant& stored)
-{
-    const QString text = stored.toString();
-    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
-    return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : text;
-}
-
-QString amountText(const QVariant& stored)
-{
-    const qint64 cents = qRound64(stored.toDouble() * 100.0);
-    const qint64 magnitude = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
-
-// The eleven texts after the running number.
-QStringList pageRowTexts(const QVariantList& row)
-{
-    return {row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(),
-            row[4].toString(), numberText(row[5]),  numberText(row[6]), dateText(row[7]),
-            dateText(row[8]),  amountText(row[9]), amountText(row[10])};
-}
-
-const QIcon& rowIcon()
-{
-    static const QIcon shared(QStringLiteral(":/images/invoice.png"));
-    return shared;
+    VerificationRecord record;
+    record.type = row[0].toString();
+    record.result = row[1].toString();
+    record.code = row[2].toString();
+    record.books = row[3].toLongLong();
+    record.copies = row[4].toLongLong();
+    record.firstNumber = row[5].toString();
+    record.lastNumber = row[6].toString();
+    record.start = QDate::fromString(row[7].toString().left(10), Qt::ISODate);
+    record.end = QDate::fromString(row[8].toString().left(10), Qt::ISODate);
+    record.amount = amountFromStored(row[9]);
+    record.tax = amountFromStored(row[10]);
+    return record;
 }
 
 int32_t pageCountOf(qint64 rows) { return int32_t((rows + Frmfpyjcx::kPageSize - 1) / Frmfpyjcx::kPageSize); }
@@ -144,7 +100,7 @@ void Frmfpyjcx::load()
         reportFailure(failure);
     }
     closeSharedRecordset();
-    ui->Comboyjjg->addItems(resultList());
+    ui->Comboyjjg->addItems(VerificationResultList());
     ui->Comboyjjg->setCurrentIndex(-1);
     ui->DTPicker1_0->setDate(today());
     ui->DTPicker1_1->setDate(today());
@@ -161,7 +117,7 @@ void Frmfpyjcx::fillDistinct(QComboBox* list, const QString& sql)
 {
     database::Recordset& rows = reopenSharedRecordset(sql);
     QList<QPair<QByteArray, QString>> values;
-    Yield yield;
+    LoopYield yield;
     for (; !rows.eof(); rows.moveNext()) {
         yield.due();
         const QString value = rows.value(0).toString();
@@ -355,11 +311,11 @@ void Frmfpyjcx::fillPage(const database::KeysetPage& page, int32_t pageNumber)
 {
     QList<QTreeWidgetItem*> items;
     const qint64 firstNumber = qint64(pageNumber - 1) * kPageSize + 1;
-    Yield yield;
+    LoopYield yield;
     for (qsizetype i = 0; i < page.rows.size(); ++i) {
         yield.due();
-        auto* item = new QTreeWidgetItem(QStringList{QString::number(firstNumber + i)} + pageRowTexts(page.rows[i]));
-        item->setIcon(0, rowIcon());
+        auto* item = new QTreeWidgetItem(QStringList{QString::number(firstNumber + i)} + recordListTexts(recordOfPageRow(page.rows[i])));
+        item->setIcon(0, RecordRow::icon());
         items << item;
     }
     {

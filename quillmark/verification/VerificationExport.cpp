@@ -3,7 +3,9 @@
 #include "platform/database/Connection.h"
 #include "platform/database/Transaction.h"
 #include "platform/services/MessageService.h"
+#include "platform/database/Recordset.h"
 #include "quillmark/common/SharedQuery.h"
+#include "quillmark/common/UserRights.h"
 #include "quillmark/verification/VerificationXml.h"
 
 #include <QFileInfo>
@@ -19,6 +21,15 @@ const QString kHint = QStringLiteral("提示");
 void inform(QWidget* parent, const QString& text) { services::showMessage(parent, text, kHint); }
 
 } // namespace
+
+bool operatorMayExport(const QString& userName)
+{
+    database::Recordset& row =
+        reopenSharedRecordset(QStringLiteral("SELECT CanHalt FROM \"User\" WHERE UserName = ?"), {userName.trimmed()});
+    const bool granted = !row.eof() && UserRights::granted(row.text(QStringLiteral("CanHalt")));
+    closeSharedRecordset();
+    return granted;
+}
 
 QString exportFileName(const QString& taxpayerId, const QDate& exportDay)
 {

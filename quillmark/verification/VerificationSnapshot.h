@@ -8,7 +8,7 @@
 namespace quillmark {
 
 // The record list's eleven texts after the row number, in column order.
-enum RecordColumn {
+enum ListColumnIndex {
     ColType,       // 发票种类
     ColResult,     // 验旧结果
     ColCode,       // 发票代码

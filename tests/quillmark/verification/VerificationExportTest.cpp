@@ -72,11 +72,16 @@ protected:
 
     bool run() { return runVerificationExport(nullptr, snap, out.path(), kExportDay, hooks); }
     QString exportPath() const { return out.filePath(QStringLiteral("440101123456789_201404.xml")); }
-    // The ZT marks of the file's row and of its records, and of the other file's records.
-    QList<QVariantList> marks()
+    // The ZT marks of the files, then of the records, in ID order ("-" for none).
+    QString marks()
     {
-        return query(QStringLiteral("SELECT (SELECT group_concat(ifnull(ZT, '-'), '') FROM YJWJM ORDER BY ID), "
-                                    "(SELECT group_concat(ifnull(ZT, '-'), '') FROM Invoice ORDER BY ID)"));
+        QString text;
+        for (const auto& row : query(QStringLiteral("SELECT ifnull(ZT, '-') FROM YJWJM ORDER BY ID")))
+            text += row[0].toString();
+        text += QLatin1Char('|');
+        for (const auto& row : query(QStringLiteral("SELECT ifnull(ZT, '-') FROM Invoice ORDER BY ID")))
+            text += row[0].toString();
+        return text;
     }
 
     VerificationSnapshot snap;
@@ -96,7 +101,7 @@ TEST_F(Export, writesTheFileThenMarksTheFileAndItsRecords)
     EXPECT_EQ(lookups, (QStringList{QStringLiteral("普通发票"), QStringLiteral("定额发票")}));
     EXPECT_EQ(readFileBytes(exportPath()), verificationXml(snap.rows, {"10101", "10102", "10101"}));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
-    EXPECT_EQ(marks(), (QList<QVariantList>{{QStringLiteral("1-"), QStringLiteral("111--")}}));
+    EXPECT_EQ(marks(), QStringLiteral("1-|111--"));
 }
 
 TEST_F(Export, aLaterExportOfTheMonthReplacesTheFile)
@@ -116,7 +121,7 @@ TEST_F(Export, aTypeMissingOnRowThreeWritesAndMarksNothing)
     EXPECT_EQ(messages.messages()[0].icon, services::MessageIcon::Information);
     EXPECT_EQ(rowsSeen, (QList<int>{1, 2, 3}));
     EXPECT_EQ(readFileBytes(exportPath()), "earlier export");
-    EXPECT_EQ(marks(), (QList<QVariantList>{{QStringLiteral("--"), QStringLiteral("-----")}}));
+    EXPECT_EQ(marks(), QStringLiteral("--|-----"));
 }
 
 TEST_F(Export, aTaxpayerNumberWithASeparatorIsRefused)
@@ -126,7 +131,7 @@ TEST_F(Export, aTaxpayerNumberWithASeparatorIsRefused)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("纳税人识别号不能用作文件名，无法导出XML文件！")});
     EXPECT_TRUE(rowsSeen.isEmpty());
     EXPECT_TRUE(QDir(out.path()).isEmpty());
-    EXPECT_EQ(marks(), (QList<QVariantList>{{QStringLiteral("--"), QStringLiteral("-----")}}));
+    EXPECT_EQ(marks(), QStringLiteral("--|-----"));
 }
 
 TEST_F(Export, aFailedWriteSaysWhyAndMarksNothing)
@@ -158,7 +163,7 @@ TEST_F(Export, aFailedWriteSaysWhyAndMarksNothing)
         ASSERT_EQ(messages.texts().size(), 1) << c.what;
         EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("导出XML文件失败！\n"))) << c.what;
         EXPECT_GT(messages.lastText().size(), QStringLiteral("导出XML文件失败！\n").size()) << c.what;
-        EXPECT_EQ(marks(), (QList<QVariantList>{{QStringLiteral("--"), QStringLiteral("-----")}})) << c.what;
+        EXPECT_EQ(marks(), QStringLiteral("--|-----")) << c.what;
     }
     EXPECT_EQ(readFileBytes(out.filePath(QStringLiteral("target"))), "target");
 }
@@ -173,7 +178,7 @@ TEST_F(Export, aFolderThatCannotBeWrittenKeepsTheOldFile)
     QFile::setPermissions(out.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("导出XML文件失败！")));
     EXPECT_EQ(readFileBytes(exportPath()), "earlier export");
-    EXPECT_EQ(marks(), (QList<QVariantList>{{QStringLiteral("--"), QStringLiteral("-----")}}));
+    EXPECT_EQ(marks(), QStringLiteral("--|-----"));
 }
 
 } // namespace
