@@ -16,6 +16,7 @@
 #include "quillmark/verification/Frmfpyjcx.h"
 #include "quillmark/verification/VerificationExport.h"
 #include "quillmark/verification/VerificationSheet.h"
+#include "quillmark/verification/VerificationXml.h"
 
 #include <QApplication>
 #include <QFile>
@@ -76,6 +77,13 @@ ExportData& exportData()
     return data;
 }
 
+// A file exported for the first time: its records not marked yet.
+void unmark(ExportData& data)
+{
+    quillmark::openSharedConnection().execute(QStringLiteral("UPDATE Invoice SET ZT = NULL WHERE WJM = ?"), {data.snap.fileName});
+    quillmark::openSharedConnection().execute(QStringLiteral("UPDATE YJWJM SET ZT = NULL WHERE YJWJM = ?"), {data.snap.fileName});
+}
+
 QString typeCode(const QString& name)
 {
     auto& rows = quillmark::reopenSharedRecordset(QStringLiteral("select FPZLDM from FPZL where FPZL = ?"), {name});
@@ -92,12 +100,37 @@ void ExportTenThousandListedRecords(benchmark::State& state)
     hooks.beforeRow = [&](int row) { status = QStringLiteral("正在生成第%1条数据，请稍候...").arg(row); };
     hooks.typeCode = typeCode;
     for (auto _ : state) {
+        state.PauseTiming();
+        unmark(data);
+        state.ResumeTiming();
         if (!quillmark::runVerificationExport(nullptr, data.snap, data.out.path(), kDay, hooks))
             state.SkipWithError("the export failed");
     }
     state.counters["bytes"] = double(QFile(quillmark::exportFilePath(data.out.path(), quillmark::exportFileName(data.snap.taxpayerId, kDay))).size());
 }
 BENCHMARK(ExportTenThousandListedRecords)->Unit(benchmark::kMillisecond);
+
+// Where the export's time goes: the document alone, and the marks alone.
+void ExportPartDocument(benchmark::State& state)
+{
+    ExportData& data = exportData();
+    const QStringList codes(data.snap.rows.size(), QStringLiteral("10100"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quillmark::verificationXml(data.snap.rows, codes));
+}
+BENCHMARK(ExportPartDocument)->Unit(benchmark::kMillisecond);
+
+void ExportPartMarks(benchmark::State& state)
+{
+    ExportData& data = exportData();
+    for (auto _ : state) {
+        state.PauseTiming();
+        unmark(data);
+        state.ResumeTiming();
+        quillmark::markExported(data.snap.fileName);
+    }
+}
+BENCHMARK(ExportPartMarks)->Unit(benchmark::kMillisecond);
 
 void RawReadAndWriteAsManyBytes(benchmark::State& state)
 {

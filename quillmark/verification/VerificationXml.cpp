@@ -13,36 +13,53 @@ bool allowedInXml(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Escapes the three characters that would change the markup and drops those XML 1.0 forbids.
-void appendText(QString& out, const QString& text)
+// Appends the text as UTF-8, escaping the three characters that would change the markup and
+// dropping those XML 1.0 forbids (a lone surrogate included).
+void appendText(QByteArray& out, const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            if (c == '&')
+                out += "&amp;";
+            else if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else if (allowedInXml(c))
+                out += char(c);
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
             ++i;
-        } else if (QChar::isSurrogate(c))
-            continue; // a lone surrogate is no character
-        switch (c) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        default:
-            if (!allowedInXml(c))
-                break;
-            if (c <= 0xFFFF)
-                out += QChar(char16_t(c));
-            else
-                out += QString::fromUcs4(&c, 1);
+        } else if (QChar::isSurrogate(c) || !allowedInXml(c)) {
+            continue;
         }
+        if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+        }
+        if (c >= 0x80)
+            out += char(0x80 | (c & 0x3F));
     }
 }
 
-void appendElement(QString& out, QLatin1String name, const QString& text)
+void appendElement(QByteArray& out, const char* name, const QString& text)
 {
-    out += QLatin1Char('<') + name + QLatin1Char('>');
+    out += '<';
+    out += name;
+    out += '>';
     appendText(out, text);
-    out += QLatin1String("</") + name + QLatin1Char('>');
+    out += "</";
+    out += name;
+    out += '>';
 }
 
 } // namespace
@@ -68,25 +85,26 @@ QString xmlTaxText(const QString& text)
 
 QByteArray verificationXml(const QList<QStringList>& rows, const QStringList& typeCodes)
 {
-    QString out = QStringLiteral("<?xml version='1.0' encoding='utf-8'?><fpyjList>");
+    QByteArray out("<?xml version='1.0' encoding='utf-8'?><fpyjList>");
+    out.reserve(out.size() + rows.size() * 300);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QStringList& row = rows[i];
         const auto cell = [&](int column) { return row.value(column).trimmed(); };
-        out += QLatin1String("<fpyjListlb>");
-        appendElement(out, QLatin1String("fpzlDm"), typeCodes.value(i));
-        appendElement(out, QLatin1String("fpDm"), cell(ColCode));
-        appendElement(out, QLatin1String("fs"), cell(ColCopies));
-        appendElement(out, QLatin1String("fpqshm"), cell(ColFirst));
-        appendElement(out, QLatin1String("fpzzhm"), cell(ColLast));
-        appendElement(out, QLatin1String("kpje"), cell(ColAmount));
-        appendElement(out, QLatin1String("kpqsrq"), cell(ColStart));
-        appendElement(out, QLatin1String("kpzzrq"), cell(ColEnd));
-        appendElement(out, QLatin1String("fpkjqkDm"), cell(ColResult).left(2));
-        appendElement(out, QLatin1String("se"), xmlTaxText(cell(ColTax)));
-        out += QLatin1String("</fpyjListlb>");
+        out += "<fpyjListlb>";
+        appendElement(out, "fpzlDm", typeCodes.value(i));
+        appendElement(out, "fpDm", cell(ColCode));
+        appendElement(out, "fs", cell(ColCopies));
+        appendElement(out, "fpqshm", cell(ColFirst));
+        appendElement(out, "fpzzhm", cell(ColLast));
+        appendElement(out, "kpje", cell(ColAmount));
+        appendElement(out, "kpqsrq", cell(ColStart));
+        appendElement(out, "kpzzrq", cell(ColEnd));
+        appendElement(out, "fpkjqkDm", cell(ColResult).left(2));
+        appendElement(out, "se", xmlTaxText(cell(ColTax)));
+        out += "</fpyjListlb>";
     }
-    out += QLatin1String("</fpyjList>");
-    return out.toUtf8();
+    out += "</fpyjList>";
+    return out;
 }
 
 } // namespace quillmark

@@ -76,8 +76,9 @@ CREATE TABLE "Invoice" (
   "PayeeNO"       TEXT COLLATE NOCASE
 );
 CREATE INDEX "InvoiceByFile" ON "Invoice" ("WJM");
--- Exported records in the history's order, so each page is read by seeking from a key.
-CREATE INDEX "InvoiceExported" ON "Invoice" ("ZT", "Dateqs", "FPQH", "ID");
+-- Exported records in the history's order, so each page is read by seeking from a key. Only
+-- exported rows are in it, so marking a file adds entries and moves none.
+CREATE INDEX "InvoiceExported" ON "Invoice" ("Dateqs", "FPQH", "ID") WHERE "ZT" = '1';
 
 -- Daily totals of issued invoices.
 CREATE TABLE "DailyReport" (

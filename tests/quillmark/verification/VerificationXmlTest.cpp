@@ -46,6 +46,14 @@ TEST(VerificationXml, anEmptyListIsTheRootAlone)
     EXPECT_EQ(verificationXml({}, {}), QByteArray("<?xml version='1.0' encoding='utf-8'?><fpyjList></fpyjList>"));
 }
 
+TEST(VerificationXml, textIsUtf8AndALoneSurrogateIsDropped)
+{
+    QStringList values(11);
+    values[2] = QStringLiteral("é票") + QString::fromUcs4(U"\U0001F600") + QChar(0xD800) + QStringLiteral("x");
+    const QByteArray xml = verificationXml({values}, {QStringLiteral("1")});
+    EXPECT_TRUE(xml.contains("<fpDm>\xC3\xA9\xE7\xA5\xA8\xF0\x9F\x98\x80x</fpDm>")) << xml.toStdString();
+}
+
 TEST(VerificationXml, taxTextHasTwoDecimalsWhenItIsANumber)
 {
     const struct
