@@ -25,6 +25,15 @@ QString placeholders(qsizetype count)
     return marks.join(QStringLiteral(", "));
 }
 
+// The table, read through the query's index when it names one.
+QString source(const KeysetQuery& query)
+{
+    QString text = quoteIdentifier(query.table);
+    if (!query.index.isEmpty())
+        text += QStringLiteral(" INDEXED BY ") + quoteIdentifier(query.index);
+    return text;
+}
+
 } // namespace
 
 KeysetPager::KeysetPager(Connection& connection, const KeysetQuery& query, int pageSize)
@@ -36,7 +45,7 @@ KeysetPager::KeysetPager(Connection& connection, const KeysetQuery& query, int p
 
 qint64 KeysetPager::count() const
 {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quoteIdentifier(m_query.table);
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + source(m_query);
     if (!m_query.filter.isEmpty())
         sql += QStringLiteral(" WHERE ") + m_query.filter;
     Statement statement(m_connection.handle(), sql);
@@ -66,7 +75,7 @@ KeysetPage KeysetPager::read(Seek seek, const QVariantList& key, bool backwards,
         values += key;
     }
     QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
-                      .arg(quotedList(m_query.columns), quotedList(m_query.keys), quoteIdentifier(m_query.table));
+                      .arg(quotedList(m_query.columns), quotedList(m_query.keys), source(m_query));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + quotedList(m_query.keys, backwards ? QStringLiteral(" DESC") : QString());

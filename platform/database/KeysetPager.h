@@ -14,7 +14,9 @@ namespace database {
 class Connection;
 
 // A query to page: the table, the columns each page row carries, a fixed filter (SQL text with "?"
-// placeholders, never built from user text) with its values, and the ascending key columns.
+// placeholders, never built from user text) with its values, the ascending key columns, and the
+// index on the keys that every read and the count go through (named, so the planner cannot pick a
+// scan instead; a statement fails when the index cannot serve it).
 struct KeysetQuery
 {
     QString table;
@@ -22,6 +24,7 @@ struct KeysetQuery
     QString filter;
     QVariantList values;
     QStringList keys;
+    QString index;
 
     bool isEmpty() const { return table.isEmpty(); }
     bool operator==(const KeysetQuery&) const = default;

@@ -175,7 +175,10 @@ void Frmfpyjcx::EndBusy()
 
 std::optional<database::KeysetQuery> Frmfpyjcx::checkedQuery()
 {
-    database::KeysetQuery query{QStringLiteral("Invoice"), kPageColumns, QStringLiteral("ID > 0 AND ZT = '1'"), {}, kPageKeys};
+    // The filter's first terms are fixed text: "ZT = '1'" lets the reads go through the index of
+    // exported records, which holds only those rows.
+    database::KeysetQuery query{QStringLiteral("Invoice"), kPageColumns, QStringLiteral("ID > 0 AND ZT = '1'"), {},
+                                kPageKeys,        QStringLiteral("InvoiceExported")};
     const auto refuse = [this](const QString& text, const QString& title, MessageIcon icon, QWidget* focus) {
         services::showMessage(this, text, title, icon);
         if (focus)

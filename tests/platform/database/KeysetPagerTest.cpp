@@ -1,6 +1,7 @@
 // Paging by keys: walking forward and back visits every row once in key order, ties included; a
 // page is re-read from its first key; the last page is read from the end; the seek uses the index.
 #include "platform/database/Connection.h"
+#include "platform/database/DatabaseError.h"
 #include "platform/database/KeysetPager.h"
 #include "platform/database/Recordset.h"
 #include "platform/database/Transaction.h"
@@ -27,7 +28,7 @@ protected:
         connection.executeScript(QStringLiteral(
             "CREATE TABLE Rows (ID INTEGER PRIMARY KEY AUTOINCREMENT, Flag TEXT, Day TEXT COLLATE NOCASE, "
             "Num TEXT COLLATE NOCASE, Kind TEXT);"
-            "CREATE INDEX RowsByFlag ON Rows (Flag, Day, Num, ID);"));
+            "CREATE INDEX RowsByFlag ON Rows (Day, Num, ID) WHERE Flag = '1';"));
         // 42 flagged rows with many ties on (Day, Num), inserted out of order, and unflagged ones.
         Transaction transaction(connection);
         for (int i = 0; i < 50; ++i)
@@ -35,8 +36,8 @@ protected:
                                {i % 6 == 5 ? "0" : "1", QStringLiteral("2014-03-%1").arg(10 - i % 4, 2, 10, QLatin1Char('0')),
                                 QStringLiteral("%1").arg(i % 3, 8, 10, QLatin1Char('0')), i % 2 ? "a" : "b"});
         transaction.commit();
-        query = {QStringLiteral("Rows"), {QStringLiteral("ID")}, QStringLiteral("Flag = ?"), {QStringLiteral("1")},
-                 {QStringLiteral("Day"), QStringLiteral("Num"), QStringLiteral("ID")}};
+        query = {QStringLiteral("Rows"), {QStringLiteral("ID")}, QStringLiteral("ID > 0 AND Flag = '1'"), {},
+                 {QStringLiteral("Day"), QStringLiteral("Num"), QStringLiteral("ID")}, QStringLiteral("RowsByFlag")};
     }
 
     // Every flagged ID in key order, as one query reads them.
@@ -92,10 +93,16 @@ TEST_F(KeysetPaging, forwardAndBackVisitEveryRowOnceInKeyOrder)
     EXPECT_EQ(idsOf(pager.from(pages[1].keys.first())), idsOf(pages[1]));
 }
 
+TEST_F(KeysetPaging, aQueryTheIndexCannotServeFails)
+{
+    query.filter = QStringLiteral("ID > 0");
+    EXPECT_THROW(KeysetPager(connection, query, 18).count(), Error);
+}
+
 TEST_F(KeysetPaging, theFilterTakesItsValuesAndTheSeekUsesTheIndexWithoutSorting)
 {
-    query.filter = QStringLiteral("Flag = ? AND Kind = ?");
-    query.values = {QStringLiteral("1"), QStringLiteral("a")};
+    query.filter = QStringLiteral("ID > 0 AND Flag = '1' AND Kind = ?");
+    query.values = {QStringLiteral("a")};
     const KeysetPager pager(connection, query, 18);
     const QList<qint64> all = allIds(QStringLiteral(" AND Kind = 'a'"));
     EXPECT_EQ(pager.count(), all.size());
@@ -104,9 +111,9 @@ TEST_F(KeysetPaging, theFilterTakesItsValuesAndTheSeekUsesTheIndexWithoutSorting
 
     Recordset plan;
     plan.open(connection,
-              QStringLiteral("EXPLAIN QUERY PLAN SELECT \"ID\" FROM \"Rows\" WHERE (Flag = ?) AND (\"Day\", \"Num\", \"ID\") > (?, ?, ?) "
-                             "ORDER BY \"Day\", \"Num\", \"ID\" LIMIT ?"),
-              {"1", "2014-03-08", "00000001", 5, 18});
+              QStringLiteral("EXPLAIN QUERY PLAN SELECT \"ID\" FROM \"Rows\" INDEXED BY \"RowsByFlag\" WHERE (ID > 0 AND Flag = '1') "
+                             "AND (\"Day\", \"Num\", \"ID\") > (?, ?, ?) ORDER BY \"Day\", \"Num\", \"ID\" LIMIT ?"),
+              {"2014-03-08", "00000001", 5, 18});
     QString steps;
     for (; !plan.eof(); plan.moveNext())
         steps += plan.text(QStringLiteral("detail")) + QLatin1Char('\n');
