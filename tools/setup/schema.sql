@@ -77,8 +77,9 @@ CREATE TABLE "Invoice" (
 );
 CREATE INDEX "InvoiceByFile" ON "Invoice" ("WJM");
 -- Exported records in the history's order, so each page is read by seeking from a key. Only
--- exported rows are in it, so marking a file adds entries and moves none.
-CREATE INDEX "InvoiceExported" ON "Invoice" ("Dateqs", "FPQH", "ID") WHERE "ZT" = '1';
+-- exported rows are in it, so marking a file adds entries and moves none; it carries ZT, so
+-- counting them reads the index alone.
+CREATE INDEX "InvoiceExported" ON "Invoice" ("ZT", "Dateqs", "FPQH", "ID") WHERE "ZT" = '1';
 
 -- Daily totals of issued invoices.
 CREATE TABLE "DailyReport" (
