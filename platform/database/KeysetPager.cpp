@@ -9,11 +9,11 @@
 namespace database {
 namespace {
 
-QString quotedList(const QStringList& names, const QString& suffix = QString())
+QString quotedList(const QStringList& names)
 {
     QStringList quoted;
     for (const QString& name : names)
-        quoted << quoteIdentifier(name) + suffix;
+        quoted << quoteIdentifier(name);
     return quoted.join(QStringLiteral(", "));
 }
 
@@ -71,14 +71,19 @@ KeysetPage KeysetPager::read(Seek seek, const QVariantList& key, bool backwards,
     if (seek != Seek::None) {
         const QString op = seek == Seek::After ? QStringLiteral(">") : seek == Seek::From ? QStringLiteral(">=")
                                                                                           : QStringLiteral("<");
-        conditions << QStringLiteral("(%1) %2 (%3)").arg(quotedList(m_query.keys), op, placeholders(key.size()));
+        const QString range = seek == Seek::Before ? QStringLiteral("<=") : QStringLiteral(">=");
+        conditions << QStringLiteral("%1 %2 ?").arg(m_query.keys.first(), range);
+        conditions << QStringLiteral("(%1) %2 (%3)").arg(m_query.keys.join(QStringLiteral(", ")), op, placeholders(key.size()));
+        values << key.first();
         values += key;
     }
     QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
-                      .arg(quotedList(m_query.columns), quotedList(m_query.keys), source(m_query));
+                      .arg(quotedList(m_query.columns), m_query.keys.join(QStringLiteral(", ")), source(m_query));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + quotedList(m_query.keys, backwards ? QStringLiteral(" DESC") : QString());
+    sql += QStringLiteral(" ORDER BY ") + m_query.keys.join(backwards ? QStringLiteral(" DESC, ") : QStringLiteral(", "));
+    if (backwards)
+        sql += QStringLiteral(" DESC");
     sql += QStringLiteral(" LIMIT ?");
     values << limit;
 

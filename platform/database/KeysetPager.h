@@ -1,9 +1,12 @@
 #pragma once
-// Pages of a query read by their keys instead of by position: the query's rows are ordered by key
-// columns whose last one is unique (an ID), and each page is read by seeking past the first or
-// last key of a page already shown, through an index on the filter and the keys. A page never
-// costs more than its own rows, however far into the result it lies, and ties never make a page
-// repeat or skip a row. Key columns must not hold NULL.
+// Pages of a query read by their keys instead of by position: the query's rows are ordered by keys
+// whose last one is unique (an ID), and each page is read by seeking past the first or last key of
+// a page already shown, through an index on the filter and the keys. The seek is a range on the
+// first key (the one comparison this SQLite turns into an index range) refined by a row-value
+// comparison of all keys, so only rows that share the first key with the anchor are passed over:
+// make the first key nearly unique (an expression index can join several columns into one). A
+// page then costs its own rows however far into the result it lies, and ties never make a page
+// repeat or skip a row. Keys must not be NULL.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,9 +17,10 @@ namespace database {
 class Connection;
 
 // A query to page: the table, the columns each page row carries, a fixed filter (SQL text with "?"
-// placeholders, never built from user text) with its values, the ascending key columns, and the
-// index on the keys that every read and the count go through (named, so the planner cannot pick a
-// scan instead; a statement fails when the index cannot serve it).
+// placeholders, never built from user text) with its values, the ascending keys (fixed SQL
+// expressions, a column name the simplest), and the index on the keys that every read and the
+// count go through (named, so the planner cannot pick a scan instead; a statement fails when the
+// index cannot serve it).
 struct KeysetQuery
 {
     QString table;

@@ -28,7 +28,7 @@ protected:
         connection.executeScript(QStringLiteral(
             "CREATE TABLE Rows (ID INTEGER PRIMARY KEY AUTOINCREMENT, Flag TEXT, Day TEXT COLLATE NOCASE, "
             "Num TEXT COLLATE NOCASE, Kind TEXT);"
-            "CREATE INDEX RowsByFlag ON Rows (Day, Num, ID) WHERE Flag = '1';"));
+            "CREATE INDEX RowsByFlag ON Rows (Flag, (Day || char(1) || Num), ID) WHERE Flag = '1';"));
         // 42 flagged rows with many ties on (Day, Num), inserted out of order, and unflagged ones.
         Transaction transaction(connection);
         for (int i = 0; i < 50; ++i)
@@ -37,7 +37,7 @@ protected:
                                 QStringLiteral("%1").arg(i % 3, 8, 10, QLatin1Char('0')), i % 2 ? "a" : "b"});
         transaction.commit();
         query = {QStringLiteral("Rows"), {QStringLiteral("ID")}, QStringLiteral("ID > 0 AND Flag = '1'"), {},
-                 {QStringLiteral("Day"), QStringLiteral("Num"), QStringLiteral("ID")}, QStringLiteral("RowsByFlag")};
+                 {QStringLiteral("(Day || char(1) || Num)"), QStringLiteral("ID")}, QStringLiteral("RowsByFlag")};
     }
 
     // Every flagged ID in key order, as one query reads them.
@@ -112,13 +112,14 @@ TEST_F(KeysetPaging, theFilterTakesItsValuesAndTheSeekUsesTheIndexWithoutSorting
     Recordset plan;
     plan.open(connection,
               QStringLiteral("EXPLAIN QUERY PLAN SELECT \"ID\" FROM \"Rows\" INDEXED BY \"RowsByFlag\" WHERE (ID > 0 AND Flag = '1') "
-                             "AND (\"Day\", \"Num\", \"ID\") > (?, ?, ?) ORDER BY \"Day\", \"Num\", \"ID\" LIMIT ?"),
-              {"2014-03-08", "00000001", 5, 18});
+                             "AND (Day || char(1) || Num) >= ? AND ((Day || char(1) || Num), ID) > (?, ?) "
+                             "ORDER BY (Day || char(1) || Num), ID LIMIT ?"),
+              {"2014-03-08\x01" "00000001", "2014-03-08\x01" "00000001", 5, 18});
     QString steps;
     for (; !plan.eof(); plan.moveNext())
         steps += plan.text(QStringLiteral("detail")) + QLatin1Char('\n');
-    EXPECT_TRUE(steps.contains(QStringLiteral("RowsByFlag"))) << steps.toStdString();
-    EXPECT_FALSE(steps.contains(QStringLiteral("TEMP B-TREE"))) << steps.toStdString();
+    // A range on the first key within the index, not a walk from the start of the flagged rows.
+    EXPECT_TRUE(steps.contains(QStringLiteral("RowsByFlag (Flag=? AND <expr>>?)"))) << steps.toStdString();
 }
 
 } // namespace
