@@ -5,6 +5,8 @@
 #include "quillmark/printing/InvoicePrinter.h"
 #include "quillmark/printing/InvoiceText.h"
 
+#include <QCoreApplication>
+
 #include <map>
 
 namespace quillmark {
@@ -53,13 +55,11 @@ std::optional<QSizeF> sheetMillimetres(const DeviceSettings& settings)
     return QPageSize(id).size(QPageSize::Millimeter);
 }
 
-// The paper given upright, turned by the orientation so that width runs across the sheet.
+// The sheet as it lies in the printer: width across, height down.
 void setSheet(printer::JobSetup& setup, const QSizeF& sheet)
 {
-    const bool wide = sheet.width() > sheet.height();
-    const QSizeF upright = wide ? sheet.transposed() : sheet;
-    setup.paper = QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    setup.orientation = wide ? QPageLayout::Landscape : QPageLayout::Portrait;
+    setup.paper = QPageSize(sheet, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    setup.orientation = QPageLayout::Portrait;
 }
 
 } // namespace
@@ -151,7 +151,11 @@ void resetInvoicePapers()
     invoicePapers().clear();
 }
 
-QString invoiceDocumentName() { return QStringLiteral("QuillmarkInvoice"); }
+QString invoiceDocumentName()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Quillmark") : name;
+}
 
 printer::JobSetup invoiceJobSetup()
 {

@@ -61,7 +61,7 @@ void resetInvoicePapers();
 
 // The job of the next invoice on the current printer: its paper, width across and height down.
 printer::JobSetup invoiceJobSetup();
-// The title of invoice jobs in the spooler.
+// The title of invoice jobs in the spooler: the program's name.
 QString invoiceDocumentName();
 
 // The print-position settings of the invoice.
