@@ -1,10 +1,13 @@
 #include "quillmark/shell/CommandWindowSetup.h"
 
+#include "quillmark/printing/PrintingWindows.h"
+
 namespace quillmark {
 
 // One call per subsystem that has command windows; each registers its own openers.
 void registerCommandWindows()
 {
+    registerPrintingWindows();
 }
 
 } // namespace quillmark
