@@ -495,7 +495,10 @@ bool FrmModual1_PrintTrain::eventFilter(QObject* watched, QEvent* event)
         // 退出 leaves without checking the box.
         if (QApplication::focusWidget() == ui->CmdExit)
             break;
-        checkLeaving(lineEdit);
+        // A refused box has taken the focus back: its own focus-out handling (which would drop the
+        // selection) must not run.
+        if (!checkLeaving(lineEdit))
+            return true;
         break;
     }
     case QEvent::FocusIn:
