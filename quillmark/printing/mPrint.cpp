@@ -21,6 +21,13 @@ std::map<QString, DeviceSettings>& invoicePapers()
     return papers;
 }
 
+// The printer the paper routines selected last: the invoice after them prints there.
+QString& selectedPrinter()
+{
+    static QString name;
+    return name;
+}
+
 std::optional<DeviceSettings>& savedSettings()
 {
     static std::optional<DeviceSettings> saved;
@@ -118,6 +125,7 @@ bool SetCustomPaper(QWidget*, PaperSize size)
     if (!printer::PrinterService::instance().acceptsPaper(name, *probe.paper))
         return false;
     invoicePapers()[name] = *settings;
+    selectedPrinter() = name;
     return true;
 }
 
@@ -132,6 +140,7 @@ bool RestorePrinterSetting(QWidget* window)
     auto settings = invoicePaperSettings(name);
     if (!settings)
         return false;
+    selectedPrinter() = name;
     // Nothing kept since the start: there is no paper to put back (never a paper of 0 x 0).
     if (!savedSettings())
         return true;
@@ -149,6 +158,7 @@ void resetInvoicePapers()
 {
     savedSettings().reset();
     invoicePapers().clear();
+    selectedPrinter().clear();
 }
 
 QString invoiceDocumentName()
@@ -160,10 +170,12 @@ QString invoiceDocumentName()
 printer::JobSetup invoiceJobSetup()
 {
     printer::JobSetup setup;
-    setup.printerName = currentPrinterName();
+    setup.printerName = selectedPrinter().isEmpty() ? currentPrinterName() : selectedPrinter();
     setup.documentName = invoiceDocumentName();
-    if (const auto settings = invoicePaperSettings(setup.printerName)) {
-        if (const auto sheet = sheetMillimetres(*settings))
+    // The paper the program set for this printer; otherwise the job keeps the printer's own.
+    const auto set = invoicePapers().find(setup.printerName);
+    if (set != invoicePapers().end()) {
+        if (const auto sheet = sheetMillimetres(set->second))
             setSheet(setup, *sheet);
     }
     return setup;

@@ -59,7 +59,8 @@ DeviceSettings SavedDevMode();
 // Forgets the kept paper and every invoice paper (a fresh start of the program).
 void resetInvoicePapers();
 
-// The job of the next invoice on the current printer: its paper, width across and height down.
+// The job of the next invoice: on the printer the paper routines selected last (else the current
+// printer), on its invoice paper, width across and height down.
 printer::JobSetup invoiceJobSetup();
 // The title of invoice jobs in the spooler: the program's name.
 QString invoiceDocumentName();
