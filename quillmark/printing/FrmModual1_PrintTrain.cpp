@@ -10,6 +10,7 @@
 #include "quillmark/common/MdlRW_Ini.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
+#include "quillmark/printing/InvoiceText.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,33 +28,13 @@ using services::MessageIcon;
 const QString kHint = QStringLiteral("提示");
 const QString kOverLimit = QStringLiteral("超过单张发票限额，请重新输入！");
 constexpr double kInvoiceLimit = 1000000.0;
-constexpr double kPriceLimit = 42949672.95;
 constexpr int kPanelTwips = 2775;
 constexpr int kTwipsPerPixel = 15;
-
-// The number a text stands for, without "￥" and blanks; 0 for text that is no number.
-double valueOf(const QString& text)
-{
-    QString plain = text;
-    plain.remove(QStringLiteral("￥"));
-    return QLocale::c().toDouble(trimBlanks(plain));
-}
 
 double roundTo(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
     return std::nearbyint(value * scale) / scale;
-}
-
-// The shortest decimal text of a value rounded to eight decimals (no trailing zeros).
-QString shortestDecimal(double value)
-{
-    QString text = QString::number(roundTo(value, 8), 'f', 8);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
 }
 
 QString twoDecimals(double value) { return QString::number(roundTo(value, 2), 'f', 2); }
@@ -324,13 +305,13 @@ void FrmModual1_PrintTrain::UpdateTotals()
     }
     QLineEdit* totalBox = ui->Txttotalamount;
     totalBox->setText(total);
-    if (!isBlank(totalBox->text()) && valueOf(totalBox->text()) == 0)
+    if (!isBlank(totalBox->text()) && amountValue(totalBox->text()) == 0)
         totalBox->clear();
     PadDecimalsBox(totalBox);
     if (isBlank(totalBox->text())) {
         // A blank total exceeds no limit (a flag left from an earlier total would refuse the next entry).
         m_overLimit = false;
-    } else if (valueOf(totalBox->text()) > kInvoiceLimit) {
+    } else if (amountValue(totalBox->text()) > kInvoiceLimit) {
         m_overLimit = true;
         return;
     } else {
@@ -343,7 +324,7 @@ void FrmModual1_PrintTrain::UpdateTotals()
         return;
     }
     if (!totalBox->text().contains(QStringLiteral("￥")))
-        totalBox->setText(QStringLiteral("￥") + twoDecimals(valueOf(totalBox->text())));
+        totalBox->setText(QStringLiteral("￥") + twoDecimals(amountValue(totalBox->text())));
 }
 
 bool FrmModual1_PrintTrain::refuse(QLineEdit* box, const QString& message)
@@ -369,17 +350,17 @@ bool FrmModual1_PrintTrain::quantityCheck(int row)
         return refuse(quantity, QStringLiteral("您输入的数量有误，请检查后重新输入！"));
     NormalizeAmountBox(quantity);
     if (!isBlank(quantity->text())) {
-        const double value = valueOf(quantity->text());
+        const double value = amountValue(quantity->text());
         if (value > kInvoiceLimit)
             return refuse(quantity, QStringLiteral("您输入的数量超过最大值，请重新输入！"));
-        quantity->setText(value == 0 ? QString() : shortestDecimal(value));
+        quantity->setText(value == 0 ? QString() : shortestDecimal(value, 8));
     }
     NormalizeAmountBox(quantity);
     if (!isBlank(quantity->text()) && !isBlank(price->text())) {
         QString q = quantity->text();
         QString p = price->text();
         m_productAmount = MultiplyAmount(q, p);
-        if (!isBlank(m_productAmount) && valueOf(m_productAmount) > kInvoiceLimit) {
+        if (!isBlank(m_productAmount) && amountValue(m_productAmount) > kInvoiceLimit) {
             quantity->clear();
             price->clear();
             amount->clear();
@@ -412,7 +393,7 @@ bool FrmModual1_PrintTrain::priceCheck(int row)
         return refuse(price, QStringLiteral("您输入的单价有误，请检查后重新输入！"));
     PadDecimalsBox(price);
     if (!isBlank(price->text())) {
-        const double value = valueOf(price->text());
+        const double value = amountValue(price->text());
         if (value > kPriceLimit)
             return refuse(price, QStringLiteral("您输入的单价过大，请检查后重新输入！"));
         price->setText(value == 0 ? QString() : twoDecimals(value));
@@ -422,7 +403,7 @@ bool FrmModual1_PrintTrain::priceCheck(int row)
         QString q = quantity->text();
         QString p = price->text();
         m_productAmount = MultiplyAmount(q, p);
-        if (!isBlank(m_productAmount) && valueOf(m_productAmount) > kInvoiceLimit) {
+        if (!isBlank(m_productAmount) && amountValue(m_productAmount) > kInvoiceLimit) {
             price->clear();
             quantity->clear();
             amount->clear();
@@ -452,10 +433,10 @@ bool FrmModual1_PrintTrain::amountCheck(int row)
     if (!IsMoney(checked))
         return refuse(amount, QStringLiteral("您输入的金额不合法，请检查后重新输入！"));
     if (!isBlank(amount->text())) {
-        const double value = valueOf(amount->text());
+        const double value = amountValue(amount->text());
         amount->setText(value == 0 ? QString() : twoDecimals(value));
     }
-    if (!isBlank(amount->text()) && valueOf(amount->text()) > kInvoiceLimit)
+    if (!isBlank(amount->text()) && amountValue(amount->text()) > kInvoiceLimit)
         return refuse(amount, kOverLimit);
     UpdateTotals();
     PadDecimalsBox(amount);

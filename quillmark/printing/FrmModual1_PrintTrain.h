@@ -52,6 +52,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The largest unit price a row takes.
+    static constexpr double kPriceLimit = 42949672.95;
+
     enum class Column { Item, Spec, Unit, Quantity, Price, Amount };
 
     QLineEdit* box(Column column, int row) const;

@@ -30,22 +30,7 @@ using services::MessageIcon;
 
 const QString kHint = QStringLiteral("提示");
 const QString kMask = QStringLiteral("******");
-constexpr double kPriceLimit = 42949672.95;
 constexpr double kQuantityDigitsLimit = 16777215;
-
-double valueOf(const QString& text)
-{
-    return QLocale::c().toDouble(trimBlanks(QString(text).remove(QStringLiteral("￥"))));
-}
-
-// A value rounded to two decimals as its shortest decimal text ("33.33", "1", "100000000").
-QString roundedText(double value)
-{
-    QString text = QString::number(std::nearbyint(value * 100) / 100, 'f', 2);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
-        text.chop(1);
-    return text;
-}
 
 // The paper size keys: whole thousandths of a millimetre; anything else counts as 0.
 int32_t paperSide(const QString& key)
@@ -68,7 +53,7 @@ void FrmModual1_PrintTrain::printTraining()
         return;
     for (int row = 0; row < kRows; ++row) {
         QLineEdit* price = box(Column::Price, row);
-        if (!isBlank(price->text()) && valueOf(price->text()) > kPriceLimit) {
+        if (!isBlank(price->text()) && amountValue(price->text()) > kPriceLimit) {
             services::showMessage(this, QStringLiteral("您输入的单价过大，请检查后重新输入！"), kHint, MessageIcon::Warning);
             price->setFocus();
             price->selectAll();
@@ -159,18 +144,18 @@ bool FrmModual1_PrintTrain::fillMissingQuantitiesAndPrices()
         if (noQuantity && noPrice) {
             quantity->setText(QStringLiteral("1"));
             price->setText(amount);
-        } else if (noQuantity && valueOf(price->text()) != 0) {
-            quantity->setText(roundedText(valueOf(amount) / valueOf(price->text())));
+        } else if (noQuantity && amountValue(price->text()) != 0) {
+            quantity->setText(shortestDecimal(amountValue(amount) / amountValue(price->text()), 2));
             NormalizeAmountBox(quantity);
-            const QString digits = roundedText(valueOf(quantity->text())).remove(QLatin1Char('.'));
+            const QString digits = shortestDecimal(amountValue(quantity->text()), 2).remove(QLatin1Char('.'));
             if (digits.toDouble() > kQuantityDigitsLimit) {
                 services::showMessage(this, QStringLiteral("您输入的数量有误，请重新输入！"), kHint, MessageIcon::Warning);
                 quantity->setFocus();
                 quantity->selectAll();
                 return false;
             }
-        } else if (noPrice && valueOf(quantity->text()) != 0) {
-            price->setText(roundedText(valueOf(amount) / valueOf(quantity->text())));
+        } else if (noPrice && amountValue(quantity->text()) != 0) {
+            price->setText(shortestDecimal(amountValue(amount) / amountValue(quantity->text()), 2));
             PadDecimalsBox(price);
         }
     }

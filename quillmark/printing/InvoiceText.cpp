@@ -91,4 +91,22 @@ std::optional<double> settingNumber(const QString& text)
     return value;
 }
 
+QString shortestDecimal(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    QString text = QString::number(roundHalfEven(value * scale) / scale, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+double amountValue(const QString& text)
+{
+    return QLocale::c().toDouble(trimBlanks(QString(text).remove(QStringLiteral("￥"))));
+}
+
 } // namespace quillmark
