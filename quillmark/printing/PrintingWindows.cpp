@@ -9,6 +9,8 @@
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/printing/FrmModual1_PrintTrain.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace quillmark {
@@ -30,8 +32,11 @@ void registerPrintingWindows()
     setCommandWindow(CommandWindow::PrintTraining, [](QWidget* parent) {
         if (!currentUserCanInvoice())
             return;
-        // Modal: the main window takes no input until the training window is closed.
-        openWindow<FrmModual1_PrintTrain>(parent)->exec();
+        auto* window = openWindow<FrmModual1_PrintTrain>(parent);
+        // In the middle of the screen, modal: the main window takes no input until it is closed.
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            window->move(screen->geometry().center() - window->rect().center());
+        window->exec();
         if (parent)
             parent->setEnabled(true);
     });
