@@ -192,6 +192,8 @@ TEST_F(TrainingPrint, MissingQuantityOrUnitPriceIsFilledInFromTheAmount)
         EXPECT_EQ(lastMessage().title, QStringLiteral("询问"));
         EXPECT_EQ(row("Txtnumber", 0)->text(), c.quantityAfter);
         EXPECT_EQ(row("Txtprice", 0)->text(), c.priceAfter);
+        // The blank payer became "个人" and stays so after the stop.
+        EXPECT_EQ(payer()->toPlainText(), QStringLiteral("个人"));
     }
 }
 
