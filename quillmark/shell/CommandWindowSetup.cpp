@@ -1,6 +1,7 @@
 #include "quillmark/shell/CommandWindowSetup.h"
 
 #include "quillmark/verification/VerificationWindows.h"
+#include "quillmark/printing/PrintingWindows.h"
 
 namespace quillmark {
 
@@ -8,6 +9,7 @@ namespace quillmark {
 void registerCommandWindows()
 {
     registerVerificationWindows();
+    registerPrintingWindows();
 }
 
 } // namespace quillmark
