@@ -69,10 +69,15 @@ std::unique_ptr<FlexGrid> filledFlexGrid(int dataRows)
     return grid;
 }
 
-FlexGrid& flexGrid(int dataRows)
+std::map<int, std::unique_ptr<FlexGrid>>& flexGrids()
 {
     static std::map<int, std::unique_ptr<FlexGrid>> grids;
-    auto& grid = grids[dataRows];
+    return grids;
+}
+
+FlexGrid& flexGrid(int dataRows)
+{
+    auto& grid = flexGrids()[dataRows];
     if (!grid)
         grid = filledFlexGrid(dataRows);
     return *grid;
@@ -115,9 +120,11 @@ void BM_CalPage(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AttachByName)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AttachFlexGrid)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Each repetition is reported: the first attach of a size also pays for the kernel handing the
+// process fresh memory for the report's cells.
+BENCHMARK(BM_AttachFlexGrid)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_CalPageFlexGrid)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AttachFlexGrid)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AttachFlexGrid)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_CalPage)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CalPage)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -129,5 +136,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    flexGrids().clear(); // the grids go while the application still runs
     return 0;
 }

@@ -258,24 +258,27 @@ void FlexGrid::resizeTable(int rows, int cols)
 
 void FlexGrid::applyColumnWidth(int col)
 {
-    SizingGuard guard(m_sizing);
-    QHeaderView *header = m_table->horizontalHeader();
-    const int twips = m_colWidths[col];
-    m_table->setColumnHidden(col, twips == 0);
-    if (twips != 0)
-        header->resizeSection(col, twips == kDefaultSize ? header->defaultSectionSize()
-                                                          : hostunits::pixelsFromTwips(twips));
+    applySectionSize(m_table->horizontalHeader(), col, m_colWidths[col]);
 }
 
 void FlexGrid::applyRowHeight(int row)
 {
+    applySectionSize(m_table->verticalHeader(), row, m_rowHeights[row]);
+}
+
+// Shows a column or row at its size in twips, hidden at 0. The header paints nothing meanwhile: a
+// header that may paint works out every section's position after each resize, which made setting
+// the heights of all rows of a large grid quadratic.
+void FlexGrid::applySectionSize(QHeaderView *header, int section, int twips)
+{
     SizingGuard guard(m_sizing);
-    QHeaderView *header = m_table->verticalHeader();
-    const int twips = m_rowHeights[row];
-    m_table->setRowHidden(row, twips == 0);
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
+    header->setSectionHidden(section, twips == 0);
     if (twips != 0)
-        header->resizeSection(row, twips == kDefaultSize ? header->defaultSectionSize()
-                                                          : hostunits::pixelsFromTwips(twips));
+        header->resizeSection(section, twips == kDefaultSize ? header->defaultSectionSize()
+                                                             : hostunits::pixelsFromTwips(twips));
+    header->setUpdatesEnabled(updates);
 }
 
 // A width or height the user drags is the section's new size in twips.

@@ -6,6 +6,7 @@
 #include <vector>
 
 class FlexGridModel;
+class QHeaderView;
 class QTableView;
 
 // A flex grid: a table of text cells whose first FixedRows rows are its header, with column widths
@@ -97,6 +98,7 @@ private:
     void resizeTable(int rows, int cols);
     void applyColumnWidth(int col);
     void applyRowHeight(int row);
+    void applySectionSize(QHeaderView *header, int section, int twips);
     void rememberResizedColumn(int col, int pixels);
     void rememberResizedRow(int row, int pixels);
     void showCurrentCell();
