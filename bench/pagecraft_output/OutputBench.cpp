@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -156,13 +158,32 @@ void drawStraight(QPainter& painter, const pagecraft::RecordingTarget& part, dou
 }
 
 // Every page of the report printed to one PDF file.
+bool printReport(Fixture& f)
+{
+    return f.report.Export2Prn(1, 1, f.report.pages(), f.report.cutpages(), QStringLiteral("PDF file"));
+}
+
+// The same texts and lines drawn straight into one PDF file.
+void printFloor(const Fixture& f)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    openPdf(printer, pdfPath(QStringLiteral("floor")), a4Layout());
+    QPainter painter(&printer);
+    const double unitsPerTwip = printer.resolution() / 1440.0;
+    for (size_t i = 0; i < f.parts.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        drawStraight(painter, f.parts[i], unitsPerTwip);
+    }
+}
+
 void BM_PrintToPdf_Report(benchmark::State& state)
 {
     auto& f = fixture(int(state.range(0)));
     PdfFilePrinters printers;
     printer::PrinterService::install(&printers);
     for (auto _ : state) {
-        if (!f.report.Export2Prn(1, 1, f.report.pages(), f.report.cutpages(), QStringLiteral("PDF file")))
+        if (!printReport(f))
             state.SkipWithError("printing failed");
     }
     printer::PrinterService::install(nullptr);
@@ -172,18 +193,40 @@ void BM_PrintToPdf_Report(benchmark::State& state)
 void BM_PrintToPdf_Floor(benchmark::State& state)
 {
     auto& f = fixture(int(state.range(0)));
-    for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        openPdf(printer, pdfPath(QStringLiteral("floor")), a4Layout());
-        QPainter painter(&printer);
-        const double unitsPerTwip = printer.resolution() / 1440.0;
-        for (size_t i = 0; i < f.parts.size(); ++i) {
-            if (i > 0)
-                printer.newPage();
-            drawStraight(painter, f.parts[i], unitsPerTwip);
-        }
-    }
+    for (auto _ : state)
+        printFloor(f);
     state.counters["parts"] = double(f.parts.size());
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The report and the floor in turns, so that both meet the same load on a shared machine: the
+// quickest of each (thread CPU time, which a busy machine disturbs least) and their ratio.
+void BM_PrintToPdf_ReportOverFloor(benchmark::State& state)
+{
+    auto& f = fixture(int(state.range(0)));
+    PdfFilePrinters printers;
+    printer::PrinterService::install(&printers);
+    double floorMs = 1e300;
+    double reportMs = 1e300;
+    for (auto _ : state) {
+        double start = threadCpuMs();
+        printFloor(f);
+        floorMs = std::min(floorMs, threadCpuMs() - start);
+        start = threadCpuMs();
+        if (!printReport(f))
+            state.SkipWithError("printing failed");
+        reportMs = std::min(reportMs, threadCpuMs() - start);
+    }
+    printer::PrinterService::install(nullptr);
+    state.counters["floor_ms"] = floorMs;
+    state.counters["report_ms"] = reportMs;
+    state.counters["ratio"] = reportMs / floorMs;
 }
 
 void BM_ExportJpeg_Report(benchmark::State& state)
@@ -252,6 +295,8 @@ BENCHMARK(BM_PrintToPdf_Floor)->Arg(10000)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_PrintToPdf_Report)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PrintToPdf_Floor)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PrintToPdf_Report)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PrintToPdf_ReportOverFloor)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_PrintToPdf_ReportOverFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportJpeg_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportJpeg_FloorAtomic)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportJpeg_Report)->Unit(benchmark::kMillisecond)->Iterations(3);

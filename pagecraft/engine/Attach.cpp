@@ -102,7 +102,9 @@ public:
     {
         if (!m_model)
             return m_grid.getString("TextMatrix", {row, col});
-        const QVariant value = m_model->data(m_model->index(row, col), Qt::DisplayRole);
+        QVariant value = m_model->data(m_model->index(row, col), Qt::DisplayRole);
+        if (value.metaType() == QMetaType::fromType<QString>())
+            return std::move(*static_cast<QString*>(value.data())); // the text itself, not a copy
         if (!value.isValid())
             return QString();
         if (!value.canConvert<QString>())

@@ -212,13 +212,13 @@ void PainterTarget::Print(const QString& text)
     // The text takes the line pen's colour; the pen's width does not touch text.
     usePen(m_color, m_penSet ? m_penWidth : m_painter.pen().widthF());
     const QPointF topLeft = toDevice(m_x, m_y);
-    if (drawsAtBaseline(text)) {
-        // The layout places a line's top in 1/64 units, truncated, and its baseline one ascent below.
-        const double top = std::trunc(topLeft.y() * 64) / 64;
-        m_painter.drawText(QPointF(topLeft.x(), top + m_ascent), text);
-    }
-    else
+    if (!drawsAtBaseline(text)) {
         m_painter.drawText(QRectF(topLeft, QSizeF(1e6, 1e6)), LaidOutTextFlags, text);
+        return;
+    }
+    // The layout places a line's top in 1/64 units, truncated, and its baseline one ascent below.
+    const double top = std::trunc(topLeft.y() * 64) / 64;
+    m_painter.drawText(QPointF(topLeft.x(), top + m_ascent), text);
 }
 
 } // namespace pagecraft
