@@ -3,6 +3,7 @@
 #include "platform/widgets/FlexGridModel.h"
 #include "platform/widgets/HostUnits.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -65,6 +66,14 @@ FlexGrid::FlexGrid(QWidget *parent)
             });
 
     resizeTable(kInitialRows, kInitialCols);
+}
+
+// Header rows take the button colour of the grid's current palette.
+void FlexGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        m_model->setHeaderBrush(palette().button());
+    QWidget::changeEvent(event);
 }
 
 int FlexGrid::rows() const { return m_model->rowCount(); }

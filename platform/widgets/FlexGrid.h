@@ -92,6 +92,9 @@ public:
     // The table that shows the grid; merged cells appear in it as spans.
     const QTableView *table() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     bool isRow(int row) const;
     bool isCol(int col) const;

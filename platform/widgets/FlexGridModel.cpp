@@ -134,7 +134,11 @@ void FlexGridModel::setFixedRows(int fixedRows)
     markChanged(0, 0, m_rows - 1, m_cols - 1);
 }
 
-void FlexGridModel::setHeaderBrush(const QBrush &brush) { m_headerBrush = brush; }
+void FlexGridModel::setHeaderBrush(const QBrush &brush)
+{
+    m_headerBrush = brush;
+    markChanged(0, 0, std::min(m_fixedRows, m_rows) - 1, m_cols - 1);
+}
 
 void FlexGridModel::setColumnAlignment(int col, int alignment)
 {

@@ -345,4 +345,14 @@ TEST_F(FlexGridTest, ModelMirrorsTheCellsAndAnnouncesChangesOnce)
     EXPECT_EQ(model->index(2, 2).data().toString(), "");
 }
 
+TEST_F(FlexGridTest, HeaderRowsTakeTheButtonColourOfThePalette)
+{
+    shape(3, 2, 1);
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Button, QColor(10, 20, 30));
+    grid.setPalette(palette);
+    EXPECT_EQ(item(0, 1)->background().color(), QColor(10, 20, 30));
+    EXPECT_EQ(item(1, 1)->background().style(), Qt::NoBrush);
+}
+
 } // namespace
