@@ -236,4 +236,34 @@ TEST(AttachHostFlexGrid, ModelAndNamesGiveTheSameReport)
     EXPECT_EQ(reportContent(report), content);
 }
 
+// A host that is itself the table model of its cells is read through it as well.
+TEST(AttachHostFlexGrid, AHostThatIsAModelGivesTheSameReport)
+{
+    const std::vector<QStringList> cells = {
+        {"编号", "名称", "金额"}, {"1", "甲", "10.00"}, {"2", "", "1,234.50"}, {"3", "乙丙", ""}};
+    fixtures::ModelGrid modelHost(cells);
+
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setRows(4);
+    for (int r = 0; r < 4; ++r) {
+        grid.setRowheight(r, 300);
+        for (int c = 0; c < 3; ++c)
+            grid.setTextMatrix(r, c, cells[size_t(r)][c]);
+    }
+    for (int c = 0; c < 3; ++c) {
+        grid.setColWidth(c, 1500);
+        grid.setColAlignment(c, 1);
+        grid.setColAlignmentHeader(0, c, 3);
+    }
+    fixtures::ForwardingGrid byName(grid, nullptr);
+
+    Report expected;
+    ASSERT_TRUE(expected.AttachFlexGrid(&byName));
+    Report report;
+    ASSERT_TRUE(report.AttachFlexGrid(&modelHost));
+    EXPECT_EQ(reportContent(report), reportContent(expected));
+    EXPECT_EQ(modelHost.textsReadByName, 0);
+}
+
 } // namespace
