@@ -7,8 +7,9 @@
 // document): the pen is kept while line width and colour stay, the font while it is unchanged.
 // Line segments in the current pen are gathered and handed to the painter in one drawLines when
 // the pen must change, on flush() and when the target is destroyed; a text in another colour
-// first hands them over, so what overlaps is painted in the order it was drawn. A target must
-// therefore be flushed or destroyed before its painter ends or moves to a new page.
+// first hands them over, so what overlaps is painted in the order it was drawn. The report's
+// PrintIt flushes at the end of every page part; a caller that draws on the target itself must
+// flush or destroy it before its painter ends or moves to a new page.
 #include "pagecraft/DrawTarget.h"
 
 #include <QColor>
@@ -45,7 +46,7 @@ public:
     void Line(double x1, double y1, double x2, double y2, qint32 color) override;
     void Print(const QString& text) override;
     // Hands the gathered line segments to the painter.
-    void flush();
+    void flush() override;
 
     // The colour of a 0x00BBGGRR value.
     static QColor colorOf(qint32 bgr);
