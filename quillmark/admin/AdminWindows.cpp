@@ -1,0 +1,27 @@
+#include "quillmark/admin/AdminWindows.h"
+
+#include "quillmark/admin/frmfpdmsz.h"
+#include "quillmark/admin/frmfpyjjg.h"
+#include "quillmark/admin/frmfpzlsz.h"
+#include "quillmark/common/CommandWindows.h"
+#include "quillmark/common/WindowRegistry.h"
+
+namespace quillmark {
+namespace {
+
+template <class Window>
+WindowOpener modalOpener()
+{
+    return [](QWidget* parent) { openWindow<Window>(parent)->exec(); };
+}
+
+} // namespace
+
+void registerAdminWindows()
+{
+    setCommandWindow(CommandWindow::InvoiceTypes, modalOpener<frmfpzlsz>());
+    setCommandWindow(CommandWindow::InvoiceCodes, modalOpener<frmfpdmsz>());
+    setCommandWindow(CommandWindow::VerificationResults, modalOpener<frmfpyjjg>());
+}
+
+} // namespace quillmark
