@@ -50,6 +50,7 @@ public:
                        MessageButtons buttons) override
     {
         QMessageBox box(toQtIcon(icon), title, text, toQtButtons(buttons), parent);
+        box.setTextFormat(Qt::PlainText); // names and values from the user never render as markup
         return fromQtButton(box.exec());
     }
 };

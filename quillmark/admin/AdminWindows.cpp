@@ -2,6 +2,7 @@
 
 #include "quillmark/admin/frmfpdmsz.h"
 #include "quillmark/admin/frmfpyjjg.h"
+#include "quillmark/admin/frmLoginSet.h"
 #include "quillmark/admin/frmfpzlsz.h"
 #include "quillmark/common/CommandWindows.h"
 #include "quillmark/common/WindowRegistry.h"
@@ -22,6 +23,7 @@ void registerAdminWindows()
     setCommandWindow(CommandWindow::InvoiceTypes, modalOpener<frmfpzlsz>());
     setCommandWindow(CommandWindow::InvoiceCodes, modalOpener<frmfpdmsz>());
     setCommandWindow(CommandWindow::VerificationResults, modalOpener<frmfpyjjg>());
+    setCommandWindow(CommandWindow::OperatorList, modalOpener<frmLoginSet>());
 }
 
 } // namespace quillmark

@@ -63,3 +63,41 @@ inline QStringList listColumn(QTreeWidget* list, int column)
 }
 
 } // namespace admin_testing
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace admin_testing {
+
+// Runs trigger; when it opens a modal window, act runs on that window (and must close it).
+// Returns the modal window's object name, "" when none opened.
+inline QString duringModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& act)
+{
+    QString seen;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            seen = modal->objectName();
+            modal->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+            QCoreApplication::processEvents();
+            act(modal);
+        }
+    });
+    timer.start(0);
+    trigger();
+    timer.stop();
+    return seen;
+}
+
+// Types text key by key, as the keyboard would (any characters, not only ASCII).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+} // namespace admin_testing
