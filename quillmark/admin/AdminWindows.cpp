@@ -2,6 +2,9 @@
 
 #include "quillmark/admin/frmfpdmsz.h"
 #include "quillmark/admin/frmfpyjjg.h"
+#include "quillmark/admin/frmDataBaseBackup.h"
+#include "quillmark/admin/frmDataDelete.h"
+#include "quillmark/admin/frmDataRenew.h"
 #include "quillmark/admin/frmLoginSet.h"
 #include "quillmark/admin/frmfpzlsz.h"
 #include "quillmark/common/CommandWindows.h"
@@ -24,6 +27,9 @@ void registerAdminWindows()
     setCommandWindow(CommandWindow::InvoiceCodes, modalOpener<frmfpdmsz>());
     setCommandWindow(CommandWindow::VerificationResults, modalOpener<frmfpyjjg>());
     setCommandWindow(CommandWindow::OperatorList, modalOpener<frmLoginSet>());
+    setCommandWindow(CommandWindow::DatabaseBackup, modalOpener<frmDataBaseBackup>());
+    setCommandWindow(CommandWindow::DatabaseRestore, modalOpener<frmDataRenew>());
+    setCommandWindow(CommandWindow::DatabaseCleanup, modalOpener<frmDataDelete>());
 }
 
 } // namespace quillmark
