@@ -143,7 +143,10 @@ void CodeTableEditor::fillList()
         const QIcon icon(QStringLiteral(":/images/invoice.png"));
         QList<QTreeWidgetItem*> items;
         items.reserve(rows.recordCount());
+        const DisabledWhileRunning disabled(this);
+        TimeSlice slice;
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            slice.yieldWhenDue();
             auto* item = new QTreeWidgetItem;
             item->setText(0, rows.text(QStringLiteral("ID")));
             for (int i = 0; i < m_kind.fields.size(); ++i)
@@ -431,17 +434,24 @@ void CodeTableEditor::deleteCheckedRows()
     }
 
     // One transaction; the keys go in as bound values, as many rows per statement as SQLite binds.
+    // "ID In (...)" lets SQLite find the rows by their key; the row values then must match too.
     const int perRow = int(m_kind.fields.size()) + 1;
-    const int rowsPerStatement = kMaxBoundValues / perRow;
+    const int rowsPerStatement = kMaxBoundValues / (perRow + 1);
     const QString tuple = QStringLiteral("(?") + QStringLiteral(",?").repeated(perRow - 1) + QLatin1Char(')');
     database::Connection& connection = openSharedConnection();
     database::Transaction transaction(connection);
     for (qsizetype first = 0; first < keys.size(); first += qsizetype(rowsPerStatement) * perRow) {
         const QVariantList chunk = keys.mid(first, qsizetype(rowsPerStatement) * perRow);
-        QStringList tuples(int(chunk.size() / perRow), tuple);
-        connection.execute(QStringLiteral("Delete From [%1] Where %2 In (Values %3)")
-                               .arg(m_kind.table, keyCondition(), tuples.join(QLatin1Char(','))),
-                           chunk);
+        const int rows = int(chunk.size() / perRow);
+        QVariantList values;
+        values.reserve(rows + chunk.size());
+        for (int row = 0; row < rows; ++row)
+            values.append(chunk[row * perRow]);
+        values += chunk;
+        connection.execute(QStringLiteral("Delete From [%1] Where ID In (%2) And %3 In (Values %4)")
+                               .arg(m_kind.table, QStringLiteral("?,").repeated(rows - 1) + QLatin1Char('?'), keyCondition(),
+                                    QStringList(rows, tuple).join(QLatin1Char(','))),
+                           values);
         slice.yieldWhenDue();
     }
     transaction.commit();

@@ -4,6 +4,7 @@
 // yields. The window is disabled meanwhile, so no input reaches it.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 
 namespace quillmark {
 
@@ -23,6 +24,23 @@ public:
 private:
     static constexpr qint64 kSliceMs = 30;
     QElapsedTimer m_timer;
+};
+
+// Keeps a window disabled while a long loop runs, also when the loop ends by an exception.
+class DisabledWhileRunning
+{
+public:
+    explicit DisabledWhileRunning(QWidget* window, bool disable = true) : m_window(window)
+    {
+        if (disable)
+            m_window->setEnabled(false);
+    }
+    ~DisabledWhileRunning() { m_window->setEnabled(true); }
+    DisabledWhileRunning(const DisabledWhileRunning&) = delete;
+    DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
+
+private:
+    QWidget* m_window;
 };
 
 } // namespace quillmark

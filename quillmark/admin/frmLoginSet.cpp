@@ -102,6 +102,7 @@ void frmLoginSet::fillList(database::Recordset& rows, bool yielding)
     list->setColumnCount(int(kHeaders.size()));
     list->setHeaderLabels(kHeaders);
     const QIcon icon(QStringLiteral(":/images/login.png"));
+    const DisabledWhileRunning disabled(this, yielding);
     TimeSlice slice;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         if (yielding)
