@@ -214,11 +214,15 @@ void Restore(benchmark::State& state)
     installation.reset();
     auto* window = openWindow<quillmark::frmDataRenew>();
     for (auto _ : state) {
+        // A changed text enables 恢复 again after the previous run.
+        window->findChild<QLineEdit*>(QStringLiteral("TxtDir"))->clear();
         window->findChild<QLineEdit*>(QStringLiteral("TxtDir"))->setText(backup);
         click(window, "CmdRenew");
     }
     if (window->windowTitle() != QStringLiteral("恢复完成！"))
         state.SkipWithError("the restore failed");
+    else if (quillmark::SharedConnection->execute(QStringLiteral("UPDATE Invoice SET ZT = NULL WHERE ZT IS NULL")) != kInvoiceRows)
+        state.SkipWithError("the restored database does not hold every row");
     closeWindows();
 }
 BENCHMARK(Restore)->Unit(benchmark::kMillisecond);

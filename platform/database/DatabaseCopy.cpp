@@ -1,5 +1,6 @@
 #include "platform/database/DatabaseCopy.h"
 
+#include "platform/database/Connection.h"
 #include "platform/database/Statement.h"
 
 #include <QDir>
@@ -61,20 +62,43 @@ void requireReadable(const Handle& handle, const QString& path)
     }
 }
 
-void requireIntact(const QString& path, const QByteArray& key)
+void requireIntegrity(sqlite3* db, const QString& path)
 {
-    Handle copy(path, key, SQLITE_OPEN_READONLY);
-    requireReadable(copy, path);
     QString verdict;
     try {
-        Statement check(copy.db(), QStringLiteral("PRAGMA integrity_check"));
+        Statement check(db, QStringLiteral("PRAGMA integrity_check"));
         if (check.step())
             verdict = check.value(0).toString();
     } catch (const Error& error) {
         verdict = error.text();
     }
     if (verdict != QLatin1String("ok"))
-        throw CopyError(QStringLiteral("the copy \"%1\" is damaged: %2").arg(path, verdict), 0);
+        throw CopyError(QStringLiteral("\"%1\" is damaged: %2").arg(path, verdict), 0);
+}
+
+void requireIntact(const QString& path, const QByteArray& key)
+{
+    Handle copy(path, key, SQLITE_OPEN_READONLY);
+    requireReadable(copy, path);
+    requireIntegrity(copy.db(), path);
+}
+
+void copyBytes(int from, int to, const QString& sourcePath, const QString& targetPath)
+{
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), size_t(buffer.size()));
+        if (got < 0)
+            throwSystemError(QStringLiteral("cannot read"), sourcePath, errno);
+        if (got == 0)
+            return;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(to, buffer.constData() + written, size_t(got - written));
+            if (put < 0)
+                throwSystemError(QStringLiteral("cannot write"), targetPath, errno);
+            written += put;
+        }
+    }
 }
 
 void copyPages(const QString& sourcePath, const QByteArray& key, const QString& targetPath)
@@ -105,28 +129,34 @@ void flushToDisk(const QString& path, int openFlags)
         throwSystemError(QStringLiteral("cannot write to disk"), path, error);
 }
 
-// A new empty file of mode 0600 in folder; the database copy is written into it.
-QString makeTemporaryFile(const QString& folder)
+// A new empty file of mode 0600 in folder, open for writing; the copy is written into it.
+int makeTemporaryFile(const QString& folder, QString* path)
 {
     QByteArray pattern = nativePath(QDir(folder).filePath(QStringLiteral(".copy-XXXXXX")));
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         throwSystemError(QStringLiteral("cannot create a file in"), folder, errno);
     ::fchmod(fd, S_IRUSR | S_IWUSR);
-    ::close(fd);
-    return QFile::decodeName(pattern);
+    *path = QFile::decodeName(pattern);
+    return fd;
+}
+
+void requireRegularFile(const QString& path)
+{
+    struct stat source {};
+    if (::stat(nativePath(path).constData(), &source) != 0)
+        throwSystemError(QStringLiteral("cannot read"), path, errno);
+    if (!S_ISREG(source.st_mode))
+        throwSystemError(QStringLiteral("cannot read"), path, EISDIR);
 }
 
 } // namespace
 
 QString copyToTemporary(const QString& sourcePath, const QByteArray& key, const QString& folder)
 {
-    struct stat source {};
-    if (::stat(nativePath(sourcePath).constData(), &source) != 0)
-        throwSystemError(QStringLiteral("cannot read"), sourcePath, errno);
-    if (!S_ISREG(source.st_mode))
-        throwSystemError(QStringLiteral("cannot read"), sourcePath, EISDIR);
-    const QString temporary = makeTemporaryFile(folder);
+    requireRegularFile(sourcePath);
+    QString temporary;
+    ::close(makeTemporaryFile(folder, &temporary));
     try {
         copyPages(sourcePath, key, temporary);
         requireIntact(temporary, key);
@@ -137,6 +167,34 @@ QString copyToTemporary(const QString& sourcePath, const QByteArray& key, const 
     }
     return temporary;
 }
+
+QString copyFileToTemporary(const QString& sourcePath, const QString& folder)
+{
+    requireRegularFile(sourcePath);
+    const int from = ::open(nativePath(sourcePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        throwSystemError(QStringLiteral("cannot read"), sourcePath, errno);
+    QString temporary;
+    int to = -1;
+    try {
+        to = makeTemporaryFile(folder, &temporary);
+        copyBytes(from, to, sourcePath, temporary);
+        if (::fsync(to) != 0)
+            throwSystemError(QStringLiteral("cannot write to disk"), temporary, errno);
+    } catch (...) {
+        ::close(from);
+        if (to >= 0) {
+            ::close(to);
+            removeFile(temporary);
+        }
+        throw;
+    }
+    ::close(from);
+    ::close(to);
+    return temporary;
+}
+
+void requireIntegrity(Connection& connection) { requireIntegrity(connection.handle(), connection.path()); }
 
 void copyDatabase(const QString& sourcePath, const QByteArray& key, const QString& targetPath)
 {

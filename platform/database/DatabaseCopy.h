@@ -31,6 +31,15 @@ QString copyToTemporary(const QString& sourcePath, const QByteArray& key, const 
 // name only once the copy is complete and checked; a failure leaves an existing target untouched.
 void copyDatabase(const QString& sourcePath, const QByteArray& key, const QString& targetPath);
 
+// Copies the file at sourcePath byte for byte into a new file of mode 0600 in folder, on disk when
+// this returns, and returns its path. On failure nothing is left behind.
+QString copyFileToTemporary(const QString& sourcePath, const QString& folder);
+
+class Connection;
+
+// Throws CopyError unless PRAGMA integrity_check on the open connection answers "ok".
+void requireIntegrity(Connection& connection);
+
 // Renames from over to in one step and flushes the folder. Throws CopyError.
 void renameFile(const QString& from, const QString& to);
 

@@ -47,10 +47,8 @@ void putBack(const QString& aside, const QString& livePath)
 
 } // namespace
 
-QString backupRefusal(const QString& path)
+QString backupRefusal(database::Connection& candidate)
 {
-    database::Connection candidate;
-    candidate.open(path, DbPassword.toUtf8());
     const QMap<QString, QStringList> schema = shippedSchema();
     if (schema.isEmpty())
         return QStringLiteral("the shipped schema cannot be read");
@@ -72,18 +70,13 @@ QString backupRefusal(const QString& path)
 
 void restoreDatabase(const QString& backupPath, const QString& livePath)
 {
-    QString copy;
-    try {
-        copy = database::copyToTemporary(backupPath, DbPassword.toUtf8(), QFileInfo(livePath).absolutePath());
-    } catch (const database::CopyError& error) {
-        if (error.systemError() != 0)
-            throw;
-        throw database::CopyError(QStringLiteral("\"%1\" is no backup of this installation: %2").arg(backupPath, error.text()),
-                                  kRefusedBackupError);
-    }
+    const QString copy = database::copyFileToTemporary(backupPath, QFileInfo(livePath).absolutePath());
     QString refusal;
     try {
-        refusal = backupRefusal(copy);
+        database::Connection candidate;
+        candidate.open(copy, DbPassword.toUtf8());
+        database::requireIntegrity(candidate);
+        refusal = backupRefusal(candidate);
     } catch (const database::Error& error) {
         refusal = error.text();
     }

@@ -131,7 +131,21 @@ TEST_F(DatabaseCopy, FileSystemFailuresCarryTheirErrno)
     writeBytes(file, "x");
     EXPECT_EQ(systemErrorOf([&] { database::copyDatabase(source, kKey, file + QStringLiteral("/x.BF")); }), ENOTDIR);
     EXPECT_EQ(systemErrorOf([&] { database::renameFile(dir.filePath("missing"), dir.filePath("other")); }), ENOENT);
+    EXPECT_EQ(systemErrorOf([&] { database::copyFileToTemporary(dir.filePath("missing.db"), dir.path()); }), ENOENT);
+    EXPECT_EQ(systemErrorOf([&] { database::copyFileToTemporary(source, file); }), ENOTDIR);
     EXPECT_TRUE(database::removeFile(dir.filePath("missing")));
+}
+
+TEST_F(DatabaseCopy, ByteCopyIsExactOwnerOnlyAndChecksLikeTheSource)
+{
+    const QString copy = database::copyFileToTemporary(source, dir.path());
+    EXPECT_EQ(bytes(copy), bytes(source));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    database::Connection connection;
+    connection.open(copy, kKey);
+    EXPECT_NO_THROW(database::requireIntegrity(connection));
 }
 
 } // namespace
