@@ -1,8 +1,8 @@
 #pragma once
-// Whole-file copies of an encrypted database that are safe to rename over a live file: the copy is
-// made page by page through SQLCipher's backup between two connections keyed alike (the key is
-// never put into SQL text), into a new file of mode 0600 beside its destination, checked with
-// PRAGMA integrity_check, flushed to disk and only then renamed into place.
+// Whole-file copies of an encrypted database that are safe to rename over a live file. A copy goes
+// into a new file of mode 0600 beside its destination, either page by page through SQLCipher's
+// backup between two connections keyed alike (the key is never put into SQL text) or byte for
+// byte; it is checked with PRAGMA integrity_check, flushed to disk and only then renamed into place.
 #include "platform/database/DatabaseError.h"
 
 #include <QByteArray>
