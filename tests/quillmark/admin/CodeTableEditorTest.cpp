@@ -297,6 +297,21 @@ TEST_F(CodeTables, DeleteRemovesCheckedRowsOrEverything)
     }
 }
 
+TEST_F(CodeTables, ACheckedRowThatCannotBeDeletedKeepsEveryRow)
+{
+    addRows(Kind::Codes, {"1", "2", "3", "4"});
+    execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON FPDM WHEN OLD.FPDM = '4' BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    QDialog* window = open(Kind::Codes);
+    check(window, 0, true);
+    check(window, 3, true);
+    messages.answerNext(MessageAnswer::Yes);
+    click(window, "cmdDelete");
+    EXPECT_EQ(messages.messages().last().title, QStringLiteral("错误"));
+    EXPECT_EQ(stored(Kind::Codes), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(listColumn(list(window), 1), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_TRUE(window->isEnabled());
+}
+
 TEST_F(CodeTables, VerificationResultsKeepSelectAllButDeleteOnlyCheckedRows)
 {
     addRows(Kind::Results, {QStringLiteral("正常"), QStringLiteral("作废")});

@@ -356,4 +356,35 @@ TEST_F(Cleanup, RefusalsAndFailuresDeleteNothing)
     EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Invoice")), QStringList{"32768"});
 }
 
+// Presses 清除 again while the cleanup asks its question, then answers Yes.
+class PressAgainWhileAsked final : public services::MessageService
+{
+public:
+    QWidget* window = nullptr;
+    QStringList texts;
+    services::MessageAnswer show(QWidget*, const QString& text, const QString&, services::MessageIcon,
+                                 services::MessageButtons buttons) override
+    {
+        texts.append(text);
+        if (buttons != services::MessageButtons::YesNo)
+            return services::MessageAnswer::Ok;
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("CmdDelete")), Qt::LeftButton);
+        QTest::keyClick(window, Qt::Key_Return);
+        return services::MessageAnswer::Yes;
+    }
+};
+
+TEST_F(Cleanup, ASecondPressWhileRunningStartsNothing)
+{
+    auto* window = open<quillmark::frmDataDelete>();
+    PressAgainWhileAsked service;
+    service.window = window;
+    services::MessageService::install(&service);
+    click(window, "CmdDelete");
+    services::MessageService::install(&messages);
+    EXPECT_EQ(service.texts, (QStringList{QStringLiteral("删除数据前建议先备份。您确认要清除数据吗？"),
+                                          QStringLiteral("选定的7条数据被清除！")}));
+    EXPECT_EQ(left(), QStringList{});
+}
+
 } // namespace
