@@ -50,7 +50,8 @@ public:
                        MessageButtons buttons) override
     {
         QMessageBox box(toQtIcon(icon), title, text, toQtButtons(buttons), parent);
-        box.setTextFormat(Qt::PlainText); // names and values from the user never render as markup
+        // Texts often carry what an operator typed; they are never read as markup.
+        box.setTextFormat(Qt::PlainText);
         return fromQtButton(box.exec());
     }
 };

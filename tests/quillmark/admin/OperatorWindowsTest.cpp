@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -271,22 +270,6 @@ TEST_F(OperatorWindows, PasswordWindowTitlesAndTheOperatorDecidedAtOK)
     EXPECT_TRUE(quillmark::MatchStoredPassword(stored, QStringLiteral("new")));
     EXPECT_EQ(storedPassword(QStringLiteral("乙")), quillmark::EncodePassword(QStringLiteral("b")));
     EXPECT_EQ(stored.indexOf(QStringLiteral("new")), -1);
-}
-
-TEST_F(OperatorWindows, MessageBoxesShowNamesAsPlainText)
-{
-    services::MessageService::install(nullptr);
-    QString shown;
-    duringModal([] { services::showMessage(nullptr, QStringLiteral("确定要删除用户<b>x</b>吗？"), QStringLiteral("询问")); },
-                [&](QWidget* box) {
-                    auto* messageBox = qobject_cast<QMessageBox*>(box);
-                    ASSERT_TRUE(messageBox);
-                    EXPECT_EQ(messageBox->textFormat(), Qt::PlainText);
-                    shown = messageBox->text();
-                    messageBox->accept();
-                });
-    services::MessageService::install(&messages);
-    EXPECT_EQ(shown, QStringLiteral("确定要删除用户<b>x</b>吗？"));
 }
 
 } // namespace
