@@ -2,6 +2,7 @@
 
 #include "quillmark/verification/VerificationWindows.h"
 #include "quillmark/printing/PrintingWindows.h"
+#include "quillmark/admin/AdminWindows.h"
 
 namespace quillmark {
 
@@ -10,6 +11,7 @@ void registerCommandWindows()
 {
     registerVerificationWindows();
     registerPrintingWindows();
+    registerAdminWindows();
 }
 
 } // namespace quillmark
