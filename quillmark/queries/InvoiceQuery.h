@@ -1,0 +1,73 @@
+#pragma once
+// The issued invoices (table Invoice in its per-invoice layout) that meet a set of criteria, in
+// the order issue date, invoice number, ID. The result is never held whole: its count and totals
+// come from one aggregate statement, and its rows are read a page at a time, each page starting
+// after the key of the last row read (keyset paging), so memory stays flat however large it is.
+// Verification records (rows without an issue date) never belong to a result. Every value is a
+// bound parameter.
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace database {
+class Connection;
+class Recordset;
+} // namespace database
+
+namespace quillmark {
+
+struct InvoiceCriteria
+{
+    // Issue time from first through last, both included.
+    std::optional<std::pair<QDateTime, QDateTime>> issued;
+    std::optional<QString> rate;                          // sl
+    std::optional<std::pair<QString, QString>> numbers;   // InvoiceNo from first through last, as text
+    std::optional<QString> state;                         // InvoiceState
+};
+
+// Count and sums of a result; the sums in ten-thousandths, each value taken to four decimals.
+struct InvoiceTotals
+{
+    qint64 count = 0;
+    qint64 amount = 0; // AmountCharged
+    qint64 tax = 0;    // se
+};
+
+// Where the next page starts: the key of the last row read.
+struct InvoiceKey
+{
+    QVariant dateIssue;
+    QVariant invoiceNo;
+    qint64 id = 0;
+};
+
+class InvoiceQuery
+{
+public:
+    explicit InvoiceQuery(InvoiceCriteria criteria = {});
+
+    const InvoiceCriteria& criteria() const { return m_criteria; }
+
+    InvoiceTotals totals(database::Connection& connection) const;
+
+    // Opens rows on at most limit rows of the result, after the given key or from the start.
+    void readPage(database::Connection& connection, database::Recordset& rows, const std::optional<InvoiceKey>& after,
+                  int limit) const;
+
+    // Calls visit for every row of the result in order, one page of pageSize rows at a time;
+    // stops early when visit answers false. Answers whether every row was visited.
+    bool forEachRow(database::Connection& connection, const std::function<bool(const database::Recordset&)>& visit,
+                    int pageSize = 2000) const;
+
+    // The key of the current row of a page.
+    static InvoiceKey keyOf(const database::Recordset& row);
+
+private:
+    QString filter(QVariantList& values) const;
+
+    InvoiceCriteria m_criteria;
+};
+
+} // namespace quillmark
