@@ -2,6 +2,7 @@
 
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/Transaction.h"
 
 namespace quillmark {
 namespace {
@@ -67,15 +68,21 @@ InvoiceTotals InvoiceQuery::totals(database::Connection& connection) const
     return totals;
 }
 
+QString InvoiceQuery::pageSql(const QString& columns, const std::optional<InvoiceKey>& after, int limit,
+                              QVariantList& values) const
+{
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Invoice") + filter(values);
+    if (after)
+        sql += afterKey(*after, values);
+    values << limit;
+    return sql + kOrder + QStringLiteral(" LIMIT ?");
+}
+
 void InvoiceQuery::readPage(database::Connection& connection, database::Recordset& rows,
                             const std::optional<InvoiceKey>& after, int limit) const
 {
     QVariantList values;
-    QString sql = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM Invoice") + filter(values);
-    if (after)
-        sql += afterKey(*after, values);
-    sql += kOrder + QStringLiteral(" LIMIT ?");
-    values << limit;
+    const QString sql = pageSql(kColumns, after, limit, values);
     if (rows.isOpen())
         rows.close();
     rows.open(connection, sql, values);
@@ -84,6 +91,8 @@ void InvoiceQuery::readPage(database::Connection& connection, database::Recordse
 bool InvoiceQuery::forEachRow(database::Connection& connection,
                               const std::function<bool(const database::Recordset&)>& visit, int pageSize) const
 {
+    // One read transaction: every page sees the same data, and the file is locked once.
+    database::Transaction reading(connection);
     database::Recordset page;
     std::optional<InvoiceKey> after;
     for (;;) {
@@ -92,6 +101,47 @@ bool InvoiceQuery::forEachRow(database::Connection& connection,
             return true;
         for (page.moveFirst(); !page.eof(); page.moveNext()) {
             if (!visit(page))
+                return false;
+            after = keyOf(page);
+        }
+        if (page.recordCount() < pageSize)
+            return true;
+    }
+}
+
+bool InvoiceQuery::forEachRowWithItems(
+    database::Connection& connection,
+    const std::function<bool(const database::Recordset&, const std::vector<ItemLine>&)>& visit, int pageSize) const
+{
+    database::Transaction reading(connection);
+    database::Recordset page;
+    database::Recordset items;
+    std::vector<ItemLine> lines;
+    std::optional<InvoiceKey> after;
+    for (;;) {
+        // The item lines of the page's invoices, in the invoices' order, then as stored.
+        QVariantList values;
+        const QString pageOfInvoices =
+            pageSql(QStringLiteral("ID, DateIssue, InvoiceNo, InvoiceCode"), after, pageSize, values);
+        if (items.isOpen())
+            items.close();
+        items.open(connection,
+                   QStringLiteral("SELECT p.ID AS InvoiceID, g.PLUName, g.Quanlity1, g.Price1, g.Amountcharge1 FROM (")
+                       + pageOfInvoices
+                       + QStringLiteral(") AS p JOIN GeneralSales1_1 AS g ON g.InvoiceCode = p.InvoiceCode AND "
+                                        "g.InvoiceNo = p.InvoiceNo ORDER BY p.DateIssue, p.InvoiceNo, p.ID, g.rowid"),
+                   values);
+        readPage(connection, page, after, pageSize);
+        if (page.recordCount() == 0)
+            return true;
+        items.moveFirst();
+        for (page.moveFirst(); !page.eof(); page.moveNext()) {
+            const qint64 id = page.value(QStringLiteral("ID")).toLongLong();
+            lines.clear();
+            for (; !items.eof() && items.value(0).toLongLong() == id; items.moveNext())
+                lines.push_back({items.text(QStringLiteral("PLUName")), items.value(QStringLiteral("Quanlity1")),
+                                 items.value(QStringLiteral("Price1")), items.value(QStringLiteral("Amountcharge1"))});
+            if (!visit(page, lines))
                 return false;
             after = keyOf(page);
         }

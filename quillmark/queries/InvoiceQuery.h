@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace database {
 class Connection;
@@ -33,6 +34,15 @@ struct InvoiceTotals
     qint64 count = 0;
     qint64 amount = 0; // AmountCharged
     qint64 tax = 0;    // se
+};
+
+// One item line of an invoice (table GeneralSales1_1).
+struct ItemLine
+{
+    QString name;      // PLUName
+    QVariant quantity; // Quanlity1
+    QVariant price;    // Price1
+    QVariant amount;   // Amountcharge1
 };
 
 // Where the next page starts: the key of the last row read.
@@ -61,11 +71,20 @@ public:
     bool forEachRow(database::Connection& connection, const std::function<bool(const database::Recordset&)>& visit,
                     int pageSize = 2000) const;
 
+    // As forEachRow, with each invoice's item lines: the lines whose InvoiceCode and InvoiceNo
+    // equal the invoice's, in the order they were stored. The lines of a whole page of invoices
+    // are read in one statement.
+    bool forEachRowWithItems(database::Connection& connection,
+                             const std::function<bool(const database::Recordset&, const std::vector<ItemLine>&)>& visit,
+                             int pageSize = 2000) const;
+
     // The key of the current row of a page.
     static InvoiceKey keyOf(const database::Recordset& row);
 
 private:
     QString filter(QVariantList& values) const;
+    // The statement of one page: its rows, after the key, at most limit.
+    QString pageSql(const QString& columns, const std::optional<InvoiceKey>& after, int limit, QVariantList& values) const;
 
     InvoiceCriteria m_criteria;
 };

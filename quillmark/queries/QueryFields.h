@@ -17,8 +17,8 @@ QString fixedText(qint64 tenThousandths, int decimals);
 // A stored number with the given decimals; "" when it is NULL or no number.
 QString numberText(const QVariant& value, int decimals);
 
-// A stored date-time ("yyyy-MM-ddTHH:mm:ss" or "yyyy-MM-dd") in the given Qt format; "" when it is
-// NULL or no date.
+// A stored date-time ("yyyy-MM-ddTHH:mm:ss" or "yyyy-MM-dd") in a format made of yyyy, MM, dd,
+// HH, mm and ss; "" when it is NULL or no date.
 QString dateText(const QVariant& value, const QString& format);
 
 // The forms the windows use.

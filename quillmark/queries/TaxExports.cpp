@@ -15,7 +15,6 @@
 namespace quillmark {
 namespace {
 
-constexpr int kPageRows = 2000;
 const QString kAmount = QStringLiteral("0.000");
 const QString kZero = QStringLiteral("0");
 // The sheet has room for four item lines per invoice (columns 7 to 22).
@@ -31,31 +30,18 @@ QString textOf(const database::Recordset& row, const char* name) { return row.te
 
 // ----- daily summary -----
 
+// A range holds one row per day, so its rows are read in one statement.
 void forEachDay(database::Connection& connection, const DayRange& days,
                 const std::function<void(const database::Recordset&)>& visit)
 {
-    database::Recordset page;
-    std::optional<std::pair<QVariant, qint64>> after;
-    for (;;) {
-        QVariantList values{days.first, days.last.addDays(1)};
-        QString sql = QStringLiteral("SELECT rowid AS RowKey, RecordDate, InvoiceNum, ReturnInvoiceNum, InvalidInvoiceNum, "
-                                     "InvoiceAmount, ReturnInvoiceAmount FROM DailyReport "
-                                     "WHERE RecordDate >= ? AND RecordDate < ?");
-        if (after) {
-            sql += QStringLiteral(" AND (RecordDate > ? OR (RecordDate = ? AND rowid > ?))");
-            values << after->first << after->first << after->second;
-        }
-        sql += QStringLiteral(" ORDER BY RecordDate, rowid LIMIT ?");
-        values << kPageRows;
-        page.open(connection, sql, values);
-        for (page.moveFirst(); !page.eof(); page.moveNext()) {
-            visit(page);
-            after = {valueOf(page, "RecordDate"), valueOf(page, "RowKey").toLongLong()};
-        }
-        if (page.recordCount() < kPageRows)
-            return;
-        page.close();
-    }
+    database::Recordset rows;
+    rows.open(connection,
+              QStringLiteral("SELECT RecordDate, InvoiceNum, ReturnInvoiceNum, InvalidInvoiceNum, InvoiceAmount, "
+                             "ReturnInvoiceAmount FROM DailyReport WHERE RecordDate >= ? AND RecordDate < ? "
+                             "ORDER BY RecordDate, rowid"),
+              {days.first, days.last.addDays(1)});
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        visit(rows);
 }
 
 QStringList dailyValues(const database::Recordset& day, const QString& id, const QString& name)
@@ -77,16 +63,6 @@ InvoiceQuery detailQuery(const DayRange& days)
     InvoiceCriteria criteria;
     criteria.issued = {QDateTime(days.first, QTime(0, 0, 0)), QDateTime(days.last, QTime(23, 59, 59))};
     return InvoiceQuery(criteria);
-}
-
-void openItemLines(database::Connection& connection, database::Recordset& items, const database::Recordset& invoice)
-{
-    if (items.isOpen())
-        items.close();
-    items.open(connection,
-               QStringLiteral("SELECT PLUName, Quanlity1, Price1, Amountcharge1 FROM GeneralSales1_1 "
-                              "WHERE InvoiceCode = ? AND InvoiceNo = ? ORDER BY rowid"),
-               {textOf(invoice, "InvoiceCode"), textOf(invoice, "InvoiceNo")});
 }
 
 // "0" normal, "1" returned, "2" void; none for any other state.
@@ -185,8 +161,8 @@ void TaxExport::writeXml(database::Connection& connection, QIODevice& device, co
             xml.endGroup();
         });
     } else {
-        database::Recordset items;
-        detailQuery(m_days).forEachRow(connection, [&](const database::Recordset& invoice) {
+        detailQuery(m_days).forEachRowWithItems(connection, [&](const database::Recordset& invoice,
+                                                                const std::vector<ItemLine>& items) {
             counter(++record);
             xml.startGroup();
             xml.data(QStringLiteral("NSRSBH"), m_taxpayerId);
@@ -195,14 +171,12 @@ void TaxExport::writeXml(database::Connection& connection, QIODevice& device, co
             xml.data(QStringLiteral("FPHM"), filingInvoiceNumber(textOf(invoice, "InvoiceNo")));
             xml.data(QStringLiteral("KPRQ"), issueTime(valueOf(invoice, "DateIssue")));
             xml.data(QStringLiteral("FKDW"), textOf(invoice, "Payer"));
-            openItemLines(connection, items, invoice);
-            for (items.moveFirst(); !items.eof(); items.moveNext()) {
-                xml.data(kItemNames[0], textOf(items, "PLUName"));
-                xml.data(kItemNames[1], numberText(valueOf(items, "Quanlity1"), 3));
-                xml.data(kItemNames[2], numberText(valueOf(items, "Price1"), 3));
-                xml.data(kItemNames[3], numberText(valueOf(items, "Amountcharge1"), 3));
+            for (const ItemLine& item : items) {
+                xml.data(kItemNames[0], item.name);
+                xml.data(kItemNames[1], numberText(item.quantity, 3));
+                xml.data(kItemNames[2], numberText(item.price, 3));
+                xml.data(kItemNames[3], numberText(item.amount, 3));
             }
-            items.close();
             if (isVoid(invoice))
                 for (const QString& name : kItemNames)
                     xml.data(name, kZero);
@@ -257,8 +231,8 @@ void TaxExport::writeWorkbook(database::Connection& connection, const QString& p
                 book.writeText(0, 6 + line * 4 + i, kItemNames[i]);
         book.writeText(0, 22, QStringLiteral("KPLX"));
         book.writeText(0, 23, QStringLiteral("KPHJJE"));
-        database::Recordset items;
-        detailQuery(m_days).forEachRow(connection, [&](const database::Recordset& invoice) {
+        detailQuery(m_days).forEachRowWithItems(connection, [&](const database::Recordset& invoice,
+                                                                const std::vector<ItemLine>& items) {
             counter(++row);
             book.writeText(row, 0, m_taxpayerId);
             book.writeText(row, 1, m_taxpayerName);
@@ -267,18 +241,14 @@ void TaxExport::writeWorkbook(database::Connection& connection, const QString& p
             book.writeText(row, 4, issueTime(valueOf(invoice, "DateIssue")));
             book.writeText(row, 5, textOf(invoice, "Payer"));
             const bool voided = isVoid(invoice);
-            openItemLines(connection, items, invoice);
-            int line = 0;
-            for (items.moveFirst(); !items.eof() && line < kSheetItemLines; items.moveNext(), ++line) {
-                if (voided && line == 0)
-                    continue; // the zeros of a void invoice take the first item's place
+            // The zeros of a void invoice take the first item line's place.
+            for (int line = voided ? 1 : 0; line < std::min<int>(int(items.size()), kSheetItemLines); ++line) {
                 const int col = 6 + line * 4;
-                book.writeText(row, col, textOf(items, "PLUName"));
-                amount(row, col + 1, valueOf(items, "Quanlity1"));
-                amount(row, col + 2, valueOf(items, "Price1"));
-                amount(row, col + 3, valueOf(items, "Amountcharge1"));
+                book.writeText(row, col, items[line].name);
+                amount(row, col + 1, items[line].quantity);
+                amount(row, col + 2, items[line].price);
+                amount(row, col + 3, items[line].amount);
             }
-            items.close();
             if (voided)
                 for (int col = 6; col < 10; ++col)
                     book.writeText(row, col, kZero);
