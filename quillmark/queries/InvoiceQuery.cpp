@@ -109,43 +109,48 @@ bool InvoiceQuery::forEachRow(database::Connection& connection,
     }
 }
 
-bool InvoiceQuery::forEachRowWithItems(
-    database::Connection& connection,
-    const std::function<bool(const database::Recordset&, const std::vector<ItemLine>&)>& visit, int pageSize) const
+bool InvoiceQuery::forEachInvoiceWithItems(database::Connection& connection,
+                                           const std::function<bool(const IssuedInvoice&)>& visit, int pageSize) const
 {
+    // Columns of the joined rows, by position.
+    enum { Id, DateIssue, Code, Number, State, Payer, Amount, ItemKey, ItemName, Quantity, Price, ItemAmount };
     database::Transaction reading(connection);
-    database::Recordset page;
-    database::Recordset items;
-    std::vector<ItemLine> lines;
+    database::Recordset rows;
     std::optional<InvoiceKey> after;
+    IssuedInvoice invoice;
     for (;;) {
-        // The item lines of the page's invoices, in the invoices' order, then as stored.
         QVariantList values;
-        const QString pageOfInvoices =
-            pageSql(QStringLiteral("ID, DateIssue, InvoiceNo, InvoiceCode"), after, pageSize, values);
-        if (items.isOpen())
-            items.close();
-        items.open(connection,
-                   QStringLiteral("SELECT p.ID AS InvoiceID, g.PLUName, g.Quanlity1, g.Price1, g.Amountcharge1 FROM (")
-                       + pageOfInvoices
-                       + QStringLiteral(") AS p JOIN GeneralSales1_1 AS g ON g.InvoiceCode = p.InvoiceCode AND "
-                                        "g.InvoiceNo = p.InvoiceNo ORDER BY p.DateIssue, p.InvoiceNo, p.ID, g.rowid"),
-                   values);
-        readPage(connection, page, after, pageSize);
-        if (page.recordCount() == 0)
-            return true;
-        items.moveFirst();
-        for (page.moveFirst(); !page.eof(); page.moveNext()) {
-            const qint64 id = page.value(QStringLiteral("ID")).toLongLong();
-            lines.clear();
-            for (; !items.eof() && items.value(0).toLongLong() == id; items.moveNext())
-                lines.push_back({items.text(QStringLiteral("PLUName")), items.value(QStringLiteral("Quanlity1")),
-                                 items.value(QStringLiteral("Price1")), items.value(QStringLiteral("Amountcharge1"))});
-            if (!visit(page, lines))
+        const QString page = pageSql(kColumns, after, pageSize, values);
+        if (rows.isOpen())
+            rows.close();
+        rows.open(connection,
+                  QStringLiteral("SELECT p.ID, p.DateIssue, p.InvoiceCode, p.InvoiceNo, p.InvoiceState, p.Payer, "
+                                 "p.AmountCharged, g.rowid, g.PLUName, g.Quanlity1, g.Price1, g.Amountcharge1 FROM (")
+                      + page
+                      + QStringLiteral(") AS p LEFT JOIN GeneralSales1_1 AS g ON g.InvoiceCode = p.InvoiceCode AND "
+                                       "g.InvoiceNo = p.InvoiceNo ORDER BY p.DateIssue, p.InvoiceNo, p.ID, g.rowid"),
+                  values);
+        int invoices = 0;
+        rows.moveFirst();
+        while (!rows.eof()) {
+            const qint64 id = rows.value(Id).toLongLong();
+            invoice.dateIssue = rows.value(DateIssue);
+            invoice.code = rows.value(Code).toString();
+            invoice.number = rows.value(Number).toString();
+            invoice.state = rows.value(State).toString();
+            invoice.payer = rows.value(Payer).toString();
+            invoice.amount = rows.value(Amount);
+            invoice.items.clear();
+            after = InvoiceKey{invoice.dateIssue, rows.value(Number), id};
+            for (; !rows.eof() && rows.value(Id).toLongLong() == id; rows.moveNext())
+                if (!rows.value(ItemKey).isNull())
+                    invoice.items.push_back({rows.value(ItemName).toString(), rows.value(Quantity), rows.value(Price),
+                                             rows.value(ItemAmount)});
+            ++invoices;
+            if (!visit(invoice))
                 return false;
-            after = keyOf(page);
         }
-        if (page.recordCount() < pageSize)
+        if (invoices < pageSize)
             return true;
     }
 }

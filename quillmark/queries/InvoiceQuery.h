@@ -45,6 +45,18 @@ struct ItemLine
     QVariant amount;   // Amountcharge1
 };
 
+// An invoice with its item lines, as the detail filing reads it.
+struct IssuedInvoice
+{
+    QVariant dateIssue;
+    QString code;
+    QString number;
+    QString state;
+    QString payer; // "" for NULL
+    QVariant amount;
+    std::vector<ItemLine> items;
+};
+
 // Where the next page starts: the key of the last row read.
 struct InvoiceKey
 {
@@ -71,12 +83,11 @@ public:
     bool forEachRow(database::Connection& connection, const std::function<bool(const database::Recordset&)>& visit,
                     int pageSize = 2000) const;
 
-    // As forEachRow, with each invoice's item lines: the lines whose InvoiceCode and InvoiceNo
-    // equal the invoice's, in the order they were stored. The lines of a whole page of invoices
-    // are read in one statement.
-    bool forEachRowWithItems(database::Connection& connection,
-                             const std::function<bool(const database::Recordset&, const std::vector<ItemLine>&)>& visit,
-                             int pageSize = 2000) const;
+    // Every invoice of the result in order with its item lines: the lines whose InvoiceCode and
+    // InvoiceNo equal the invoice's, in the order they were stored. A page of invoices and their
+    // lines is read in one statement.
+    bool forEachInvoiceWithItems(database::Connection& connection,
+                                 const std::function<bool(const IssuedInvoice&)>& visit, int pageSize = 2000) const;
 
     // The key of the current row of a page.
     static InvoiceKey keyOf(const database::Recordset& row);

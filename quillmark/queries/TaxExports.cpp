@@ -78,10 +78,7 @@ std::optional<QString> invoiceKind(const QString& state)
     return std::nullopt;
 }
 
-bool isVoid(const database::Recordset& invoice)
-{
-    return textOf(invoice, "InvoiceState").trimmed() == QStringLiteral("废票");
-}
+bool isVoid(const IssuedInvoice& invoice) { return invoice.state.trimmed() == QStringLiteral("废票"); }
 
 [[noreturn]] void failWorkbook(const workbook::Workbook& book) { throw ExportFailure{EIO, book.errorText()}; }
 
@@ -161,17 +158,16 @@ void TaxExport::writeXml(database::Connection& connection, QIODevice& device, co
             xml.endGroup();
         });
     } else {
-        detailQuery(m_days).forEachRowWithItems(connection, [&](const database::Recordset& invoice,
-                                                                const std::vector<ItemLine>& items) {
+        detailQuery(m_days).forEachInvoiceWithItems(connection, [&](const IssuedInvoice& invoice) {
             counter(++record);
             xml.startGroup();
             xml.data(QStringLiteral("NSRSBH"), m_taxpayerId);
             xml.data(QStringLiteral("NSRMC"), m_taxpayerName);
-            xml.data(QStringLiteral("FPDM"), textOf(invoice, "InvoiceCode"));
-            xml.data(QStringLiteral("FPHM"), filingInvoiceNumber(textOf(invoice, "InvoiceNo")));
-            xml.data(QStringLiteral("KPRQ"), issueTime(valueOf(invoice, "DateIssue")));
-            xml.data(QStringLiteral("FKDW"), textOf(invoice, "Payer"));
-            for (const ItemLine& item : items) {
+            xml.data(QStringLiteral("FPDM"), invoice.code);
+            xml.data(QStringLiteral("FPHM"), filingInvoiceNumber(invoice.number));
+            xml.data(QStringLiteral("KPRQ"), issueTime(invoice.dateIssue));
+            xml.data(QStringLiteral("FKDW"), invoice.payer);
+            for (const ItemLine& item : invoice.items) {
                 xml.data(kItemNames[0], item.name);
                 xml.data(kItemNames[1], numberText(item.quantity, 3));
                 xml.data(kItemNames[2], numberText(item.price, 3));
@@ -180,8 +176,8 @@ void TaxExport::writeXml(database::Connection& connection, QIODevice& device, co
             if (isVoid(invoice))
                 for (const QString& name : kItemNames)
                     xml.data(name, kZero);
-            xml.data(QStringLiteral("KPLX"), invoiceKind(textOf(invoice, "InvoiceState")));
-            xml.data(QStringLiteral("KPHJJE"), numberText(valueOf(invoice, "AmountCharged"), 3));
+            xml.data(QStringLiteral("KPLX"), invoiceKind(invoice.state));
+            xml.data(QStringLiteral("KPHJJE"), numberText(invoice.amount, 3));
             xml.endGroup();
             return !xml.failed();
         });
@@ -231,30 +227,29 @@ void TaxExport::writeWorkbook(database::Connection& connection, const QString& p
                 book.writeText(0, 6 + line * 4 + i, kItemNames[i]);
         book.writeText(0, 22, QStringLiteral("KPLX"));
         book.writeText(0, 23, QStringLiteral("KPHJJE"));
-        detailQuery(m_days).forEachRowWithItems(connection, [&](const database::Recordset& invoice,
-                                                                const std::vector<ItemLine>& items) {
+        detailQuery(m_days).forEachInvoiceWithItems(connection, [&](const IssuedInvoice& invoice) {
             counter(++row);
             book.writeText(row, 0, m_taxpayerId);
             book.writeText(row, 1, m_taxpayerName);
-            book.writeText(row, 2, textOf(invoice, "InvoiceCode"));
-            book.writeText(row, 3, textOf(invoice, "InvoiceNo"));
-            book.writeText(row, 4, issueTime(valueOf(invoice, "DateIssue")));
-            book.writeText(row, 5, textOf(invoice, "Payer"));
+            book.writeText(row, 2, invoice.code);
+            book.writeText(row, 3, invoice.number);
+            book.writeText(row, 4, issueTime(invoice.dateIssue));
+            book.writeText(row, 5, invoice.payer);
             const bool voided = isVoid(invoice);
             // The zeros of a void invoice take the first item line's place.
-            for (int line = voided ? 1 : 0; line < std::min<int>(int(items.size()), kSheetItemLines); ++line) {
+            for (int line = voided ? 1 : 0; line < std::min<int>(int(invoice.items.size()), kSheetItemLines); ++line) {
                 const int col = 6 + line * 4;
-                book.writeText(row, col, items[line].name);
-                amount(row, col + 1, items[line].quantity);
-                amount(row, col + 2, items[line].price);
-                amount(row, col + 3, items[line].amount);
+                book.writeText(row, col, invoice.items[line].name);
+                amount(row, col + 1, invoice.items[line].quantity);
+                amount(row, col + 2, invoice.items[line].price);
+                amount(row, col + 3, invoice.items[line].amount);
             }
             if (voided)
                 for (int col = 6; col < 10; ++col)
                     book.writeText(row, col, kZero);
-            if (const std::optional<QString> kind = invoiceKind(textOf(invoice, "InvoiceState")))
+            if (const std::optional<QString> kind = invoiceKind(invoice.state))
                 book.writeText(row, 22, *kind);
-            amount(row, 23, valueOf(invoice, "AmountCharged"));
+            amount(row, 23, invoice.amount);
             return book.errorText().isEmpty();
         });
     }
