@@ -29,6 +29,10 @@ private:
     QElapsedTimer m_sinceYield;
 };
 
+// Enter on a focused button of the window presses it. The windows' buttons are not auto-default,
+// so that Enter in a field moves the focus on instead of pressing a default button.
+void enterPressesButtons(QWidget* window);
+
 // True when text may stand in a file name as a part of it: no path separator, no "..", no
 // control character, no leading ":".
 bool isPlainNamePart(const QString& text);

@@ -63,6 +63,7 @@ frmFind::frmFind(QWidget* parent)
     connect(ui->CmdSaveToFD, &QPushButton::clicked, this, &frmFind::onSaveToFD);
     connect(ui->MSFlexGrid1->table()->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmFind::onScrolled);
     load();
+    enterPressesButtons(this);
 }
 
 frmFind::~frmFind() = default;

@@ -48,6 +48,7 @@ frmQuery::frmQuery(TaxExportKind kind, QWidget* parent)
     connect(ui->Command1, &QPushButton::clicked, this, &frmQuery::ExportXml);
     connect(ui->CmdSaveToExcel, &QPushButton::clicked, this, &frmQuery::onSaveToExcel);
     connect(ui->Command3, &QPushButton::clicked, this, &QDialog::reject);
+    enterPressesButtons(this);
 }
 
 frmQuery::~frmQuery() = default;

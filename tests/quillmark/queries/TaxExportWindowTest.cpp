@@ -8,6 +8,7 @@
 #include "quillmark/common/MdlRW_Ini.h"
 #include "quillmark/common/WindowRegistry.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -244,6 +245,15 @@ TEST_F(TaxExportWindow, DaysAreCheckedAgainstTodayAndEachOther)
     w = quillmark::openWindow<frmQuery>(TaxExportKind::Daily);
     EXPECT_EQ(picker(w, 0)->date(), QDate(2026, 11, 17));
     EXPECT_EQ(picker(w, 1)->date(), QDate(2026, 12, 17));
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    picker(w, 0)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter moves on as Tab does
+    EXPECT_TRUE(picker(w, 1)->hasFocus());
+    button(w, "Command3")->setFocus();
+    QTest::keyClick(button(w, "Command3"), Qt::Key_Return); // and presses a focused button
+    EXPECT_FALSE(w->isVisible());
     shell_testing::destroyOpenWindows();
 
     const QString future = QStringLiteral("起止日期不能大于当前日期！");
