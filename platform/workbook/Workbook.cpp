@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -32,6 +33,28 @@ int decimalsOf(const QString& numberFormat)
 }
 
 // A file the user marked read-only is never replaced, even by a user the system lets write it.
+// How many characters the number takes when shown in its format: sign, whole digits, point and
+// decimals (general format: up to 15 significant digits, counted without formatting them).
+int shownLength(double value, const QString& numberFormat)
+{
+    if (numberFormat.isEmpty() && (value != std::floor(value) || std::fabs(value) >= 1e15))
+        return int(QString::number(value, 'g', 15).size());
+    const int decimals = numberFormat.isEmpty() ? 0 : decimalsOf(numberFormat);
+    int whole = 1;
+    for (double magnitude = std::fabs(value); magnitude >= 10.0 && whole < 309; magnitude /= 10.0)
+        ++whole;
+    return (value < 0 ? 1 : 0) + whole + (decimals > 0 ? decimals + 1 : 0);
+}
+
+// The code page 936 length; text of ASCII only, the usual case, needs no conversion.
+int gbkLength(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return gbk::byteLength(text);
+    return int(text.size());
+}
+
 bool refusesReplacing(const QFileInfo& file)
 {
     return file.exists() && (file.isDir() || !file.isWritable() || !(file.permissions() & QFile::WriteOwner));
@@ -170,7 +193,7 @@ bool Workbook::writeText(int row, int col, const QString& text)
                                          text.toUtf8().constData(), nullptr),
                   "write text"))
         return false;
-    d->noteWidth(col, gbk::byteLength(text));
+    d->noteWidth(col, gbkLength(text));
     return true;
 }
 
@@ -182,9 +205,7 @@ bool Workbook::writeNumber(int row, int col, double value, const QString& number
                                          d->format(numberFormat)),
                   "write number"))
         return false;
-    const QString shown = numberFormat.isEmpty() ? QString::number(value, 'g', 15)
-                                                 : QString::number(value, 'f', decimalsOf(numberFormat));
-    d->noteWidth(col, int(shown.size()));
+    d->noteWidth(col, shownLength(value, numberFormat));
     return true;
 }
 

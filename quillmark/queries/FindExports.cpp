@@ -96,10 +96,10 @@ void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& que
         book.writeText(r, 3, field(row, "InvoiceNo"));
         book.writeText(r, 4, field(row, "Payer"));
         book.writeText(r, 5, field(row, "InvoiceState"));
-        book.writeNumber(r, 6, fixedText(*amount, 2).toDouble(), kMoney);
+        book.writeNumber(r, 6, fixedValue(*amount, 2), kMoney);
         book.writeText(r, 7, field(row, "Issudby"));
         if (rowTax)
-            book.writeNumber(r, 8, fixedText(*rowTax, 2).toDouble(), kMoney);
+            book.writeNumber(r, 8, fixedValue(*rowTax, 2), kMoney);
         book.writeText(r, 9, field(row, "sl"));
         turnover += *amount;
         tax += rowTax.value_or(0);

@@ -48,6 +48,16 @@ QString fixedText(qint64 tenThousandths, int decimals)
     return negative && scaled != 0 ? QLatin1Char('-') + text : text;
 }
 
+double fixedValue(qint64 tenThousandths, int decimals)
+{
+    qint64 unit = 1;
+    for (int i = decimals; i < 4; ++i)
+        unit *= 10;
+    const qint64 magnitude = tenThousandths < 0 ? -tenThousandths : tenThousandths;
+    const double rounded = double((magnitude + unit / 2) / unit) * double(unit) / 10000.0; // half away from zero
+    return tenThousandths < 0 ? -rounded : rounded;
+}
+
 QString numberText(const QVariant& value, int decimals)
 {
     const std::optional<qint64> fixed = tenThousandthsOf(value);

@@ -14,6 +14,9 @@ std::optional<qint64> tenThousandthsOf(const QVariant& value);
 // Ten-thousandths as text with the given number of decimals (0 to 4): 125000 -> "12.50", "12.500".
 QString fixedText(qint64 tenThousandths, int decimals);
 
+// Ten-thousandths rounded to the given decimals (0 to 4), as a number: 123456 -> 12.346 for 3.
+double fixedValue(qint64 tenThousandths, int decimals);
+
 // A stored number with the given decimals; "" when it is NULL or no number.
 QString numberText(const QVariant& value, int decimals);
 

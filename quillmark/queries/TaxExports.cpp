@@ -194,7 +194,7 @@ void TaxExport::writeWorkbook(database::Connection& connection, const QString& p
     // A number with the sheet's amount format; an empty cell when there is none.
     const auto amount = [&book](int row, int col, const QVariant& value) {
         if (const std::optional<qint64> fixed = tenThousandthsOf(value))
-            book.writeNumber(row, col, fixedText(*fixed, 3).toDouble(), kAmount);
+            book.writeNumber(row, col, fixedValue(*fixed, 3), kAmount);
     };
     int row = 0;
     if (m_kind == TaxExportKind::Daily) {
