@@ -3,7 +3,7 @@
 // business (id, comment) holding one group per record, each a row of data elements (name, value).
 // No whitespace, line break or byte-order mark anywhere. The text is GBK; a character GBK lacks is
 // written as a character reference and a character XML 1.0 forbids is dropped. The document is
-// written in pieces as the groups are added, so a large file never sits in memory whole.
+// written in chunks as the groups are added, so a large file never sits in memory whole.
 #include <QString>
 #include <QXmlStreamWriter>
 #include <optional>
