@@ -3,6 +3,7 @@
 #include "quillmark/verification/VerificationWindows.h"
 #include "quillmark/printing/PrintingWindows.h"
 #include "quillmark/admin/AdminWindows.h"
+#include "quillmark/queries/QueryWindows.h"
 
 namespace quillmark {
 
@@ -12,6 +13,7 @@ void registerCommandWindows()
     registerVerificationWindows();
     registerPrintingWindows();
     registerAdminWindows();
+    registerQueryWindows();
 }
 
 } // namespace quillmark

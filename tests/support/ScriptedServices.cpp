@@ -76,4 +76,7 @@ std::optional<QColor> ScriptedDialogs::color(QWidget*, const QColor&) { return t
 
 bool ScriptedDialogs::printSetup(QWidget*, QPrinter&) { return takeFront(printSetups).value_or(false); }
 
+ScriptedDocuments::ScriptedDocuments() { services::DocumentService::install(this); }
+ScriptedDocuments::~ScriptedDocuments() { services::DocumentService::install(nullptr); }
+
 } // namespace testing_support

@@ -2,6 +2,7 @@
 // Test doubles for the message and dialog seams: they record what a window asked and answer from a
 // script. Construct one in a test; it installs itself and uninstalls when destroyed.
 #include "platform/services/DialogService.h"
+#include "platform/services/DocumentService.h"
 #include "platform/services/MessageService.h"
 
 #include <QList>
@@ -61,6 +62,23 @@ public:
     std::optional<QFont> font(QWidget*, const QFont&) override;
     std::optional<QColor> color(QWidget*, const QColor&) override;
     bool printSetup(QWidget*, QPrinter&) override;
+};
+
+// Records the files a window asked the desktop to show; answers with accept.
+class ScriptedDocuments final : public services::DocumentService
+{
+public:
+    ScriptedDocuments();
+    ~ScriptedDocuments() override;
+
+    bool open(const QString& path) override
+    {
+        opened << path;
+        return accept;
+    }
+
+    QStringList opened;
+    bool accept = true;
 };
 
 } // namespace testing_support
