@@ -63,7 +63,6 @@ frmFind::frmFind(QWidget* parent)
     connect(ui->CmdSaveToFD, &QPushButton::clicked, this, &frmFind::onSaveToFD);
     connect(ui->MSFlexGrid1->table()->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmFind::onScrolled);
     load();
-    enterPressesButtons(this);
 }
 
 frmFind::~frmFind() = default;
@@ -312,7 +311,7 @@ void frmFind::onSaveToExcel()
         path += QStringLiteral(".xlsx");
 
     setBusy(true);
-    LoopPacer pacer;
+    LoopYield pacer;
     bool written = false;
     try {
         writeFindWorkbook(openSharedConnection(), *m_result, m_resultCount, path, [&](qint64 record, qint64 total) {
@@ -346,7 +345,7 @@ void frmFind::onSaveToFD()
     const QString folder = ExportDir;
     setBusy(true);
     const QString fileName = branchFileName(services::Clock::now());
-    LoopPacer pacer;
+    LoopYield pacer;
     bool written = false;
     try {
         writeBranchFile(openSharedConnection(), *m_result, m_resultCount, folder, fileName,

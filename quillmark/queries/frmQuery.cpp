@@ -48,7 +48,6 @@ frmQuery::frmQuery(TaxExportKind kind, QWidget* parent)
     connect(ui->Command1, &QPushButton::clicked, this, &frmQuery::ExportXml);
     connect(ui->CmdSaveToExcel, &QPushButton::clicked, this, &frmQuery::onSaveToExcel);
     connect(ui->Command3, &QPushButton::clicked, this, &QDialog::reject);
-    enterPressesButtons(this);
 }
 
 frmQuery::~frmQuery() = default;
@@ -149,9 +148,9 @@ void frmQuery::ExportXml()
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw ExportFailure{EIO, file.errorString()};
-        LoopPacer pacer;
+        LoopYield pacer;
         exporting->writeXml(openSharedConnection(), file, [&](qint64 record) {
-            if (record == 1 || pacer.due()) {
+            if (record == 1 || pacer.isDue()) {
                 showRecord(record);
                 pacer.yieldNow();
             }
@@ -184,9 +183,9 @@ void frmQuery::onSaveToExcel()
             return;
         QString folder;
         path = targetPath(*exporting, Format::Excel, folder);
-        LoopPacer pacer;
+        LoopYield pacer;
         exporting->writeWorkbook(openSharedConnection(), path, [&](qint64 record) {
-            if (record == 1 || pacer.due()) {
+            if (record == 1 || pacer.isDue()) {
                 showRecord(record);
                 pacer.yieldNow();
             }
