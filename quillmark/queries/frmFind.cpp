@@ -294,6 +294,24 @@ void frmFind::showProgress(qint64 record, qint64 total)
         ui->ProgressBar1->setValue(percent);
 }
 
+bool frmFind::runExport(const std::function<void(const RecordProgress&)>& write)
+{
+    setBusy(true);
+    LoopYield pacer;
+    bool written = false;
+    try {
+        write([&](qint64 record, qint64 total) {
+            showProgress(record, total);
+            pacer.maybeYield();
+        });
+        written = true;
+    } catch (const ExportFailure&) {
+    } catch (const database::Error&) {
+    }
+    setBusy(false);
+    return written;
+}
+
 void frmFind::onSaveToExcel()
 {
     if (!resultIsExportable())
@@ -310,19 +328,9 @@ void frmFind::onSaveToExcel()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
 
-    setBusy(true);
-    LoopYield pacer;
-    bool written = false;
-    try {
-        writeFindWorkbook(openSharedConnection(), *m_result, m_resultCount, path, [&](qint64 record, qint64 total) {
-            showProgress(record, total);
-            pacer.maybeYield();
-        });
-        written = true;
-    } catch (const ExportFailure&) {
-    } catch (const database::Error&) {
-    }
-    setBusy(false);
+    const bool written = runExport([&](const RecordProgress& progress) {
+        writeFindWorkbook(openSharedConnection(), *m_result, m_resultCount, path, progress);
+    });
     // Buttons after the export: the export buttons belong to the result, which is still there.
     if (!written) {
         services::showMessage(this, kExportFailed, kFailed, services::MessageIcon::Warning);
@@ -343,21 +351,10 @@ void frmFind::onSaveToFD()
         return;
     ExportDir = exportFolder();
     const QString folder = ExportDir;
-    setBusy(true);
     const QString fileName = branchFileName(services::Clock::now());
-    LoopYield pacer;
-    bool written = false;
-    try {
-        writeBranchFile(openSharedConnection(), *m_result, m_resultCount, folder, fileName,
-                        [&](qint64 record, qint64 total) {
-                            showProgress(record, total);
-                            pacer.maybeYield();
-                        });
-        written = true;
-    } catch (const ExportFailure&) {
-    } catch (const database::Error&) {
-    }
-    setBusy(false);
+    const bool written = runExport([&](const RecordProgress& progress) {
+        writeBranchFile(openSharedConnection(), *m_result, m_resultCount, folder, fileName, progress);
+    });
     if (!written) {
         services::showMessage(this, kExportFailed, kFailed, services::MessageIcon::Warning);
         return;

@@ -3,9 +3,11 @@
 // invoice numbers, state) with their count, turnover and tax, and exports the result to a workbook
 // or a branch file. The grid reads the result a page at a time as it is scrolled; the window keeps
 // the query of its last result, not its rows.
+#include "quillmark/queries/FindExports.h"
 #include "quillmark/queries/InvoiceQuery.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +49,8 @@ private:
     void onSaveToFD();
     bool resultIsExportable();
     void setBusy(bool busy);
+    // Runs one export with the window busy and its progress shown; false when it failed.
+    bool runExport(const std::function<void(const RecordProgress&)>& write);
     void showProgress(qint64 record, qint64 total);
 
     std::unique_ptr<Ui::frmFind> ui;
