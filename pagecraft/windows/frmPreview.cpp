@@ -7,6 +7,7 @@
 #include "pagecraft/windows/PageArea.h"
 #include "pagecraft/windows/PreviewImages.h"
 #include "pagecraft/windows/flatProgressBar.h"
+#include "pagecraft/windows/frmExport2Jpg.h"
 #include "pagecraft/windows/frmExport2Prn.h"
 #include "pagecraft/windows/modBitmap.h"
 #include "ui_frmPreview.h"
@@ -143,11 +144,13 @@ void frmPreview::setUpToolbar()
     }
     ui->tbOperate->resize(ui->tbOperate->sizeHint());
 
-    // The image export and the settings window are not part of this library yet.
-    ui->export_->setEnabled(false);
+    // The settings window is not part of this library yet.
     ui->set->setEnabled(false);
 
     connect(ui->printer, &QAction::triggered, this, &frmPreview::openPrinterDialog);
+    // The button itself acts as its "jpg" item.
+    connect(ui->export_, &QAction::triggered, this, &frmPreview::openImageDialog);
+    connect(ui->jpg, &QAction::triggered, this, &frmPreview::openImageDialog);
     connect(ui->margin, &QAction::triggered, this, &frmPreview::toggleMarginLines);
     connect(ui->zoom, &QAction::triggered, this, &frmPreview::stepZoom);
     connect(ui->quit, &QAction::triggered, this, &QDialog::close);
@@ -405,6 +408,12 @@ void frmPreview::toggleMarginLines()
 void frmPreview::openPrinterDialog()
 {
     frmExport2Prn dialog(m_rpt, this);
+    dialog.exec();
+}
+
+void frmPreview::openImageDialog()
+{
+    frmExport2Jpg dialog(m_rpt, this);
     dialog.exec();
 }
 

@@ -95,6 +95,7 @@ private:
     void stepZoom();
     void toggleMarginLines();
     void openPrinterDialog();
+    void openImageDialog();
     qint64 partCount() const;
     int toPixels(double twips) const;
 
