@@ -9,6 +9,7 @@
 #include "pagecraft/windows/flatProgressBar.h"
 #include "pagecraft/windows/frmExport2Jpg.h"
 #include "pagecraft/windows/frmExport2Prn.h"
+#include "pagecraft/windows/frmSet.h"
 #include "pagecraft/windows/modBitmap.h"
 #include "ui_frmPreview.h"
 
@@ -144,13 +145,12 @@ void frmPreview::setUpToolbar()
     }
     ui->tbOperate->resize(ui->tbOperate->sizeHint());
 
-    // The settings window is not part of this library yet.
-    ui->set->setEnabled(false);
 
     connect(ui->printer, &QAction::triggered, this, &frmPreview::openPrinterDialog);
     // The button itself acts as its "jpg" item.
     connect(ui->export_, &QAction::triggered, this, &frmPreview::openImageDialog);
     connect(ui->jpg, &QAction::triggered, this, &frmPreview::openImageDialog);
+    connect(ui->set, &QAction::triggered, this, &frmPreview::openSettings);
     connect(ui->margin, &QAction::triggered, this, &frmPreview::toggleMarginLines);
     connect(ui->zoom, &QAction::triggered, this, &frmPreview::stepZoom);
     connect(ui->quit, &QAction::triggered, this, &QDialog::close);
@@ -409,6 +409,16 @@ void frmPreview::openPrinterDialog()
 {
     frmExport2Prn dialog(m_rpt, this);
     dialog.exec();
+}
+
+void frmPreview::openSettings()
+{
+    {
+        frmSet settings(m_rpt, this);
+        settings.exec();
+    }
+    SetScrollRanges();
+    RenderPages(true);
 }
 
 void frmPreview::openImageDialog()

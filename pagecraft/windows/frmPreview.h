@@ -96,6 +96,7 @@ private:
     void toggleMarginLines();
     void openPrinterDialog();
     void openImageDialog();
+    void openSettings();
     qint64 partCount() const;
     int toPixels(double twips) const;
 

@@ -87,8 +87,7 @@ TEST(PreviewWindow, opensWithTheFirstPartsAtOneHundredPercent)
     EXPECT_EQ(window->partPlace(1)->x(), 50); // wider than the area: scrolled from its left edge
     EXPECT_GT(window->HS().Max(), 0);
     EXPECT_GT(window->VS().Max(), 0);
-    // The settings window is not available yet.
-    EXPECT_FALSE(action(window.get(), "set")->isEnabled());
+    EXPECT_TRUE(action(window.get(), "set")->isEnabled());
     EXPECT_TRUE(action(window.get(), "export")->isEnabled());
     EXPECT_TRUE(action(window.get(), "printer")->isEnabled());
 }
