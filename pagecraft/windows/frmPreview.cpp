@@ -31,6 +31,8 @@ constexpr qint32 ShadowColor = 0x404040;
 constexpr double PartGap = 100;       // twips between parts, and around them
 constexpr double PartInset = 50;      // twips from the area's edge to the first part
 constexpr double UnitsPerStep = 10;   // twips per scroll-bar unit
+constexpr double FrameWidth = 150;    // the window's frame across, outer width - client width
+constexpr double FrameHeight = 420;   // title bar and frame down, outer height - client height
 
 const char* const ZoomKeys[] = {"r25", "r50", "r75", "r100", "r125", "r150", "r200", "rwidth", "rpage", "rdblpage"};
 constexpr int ZoomItemCount = 10;
@@ -191,9 +193,12 @@ void frmPreview::resizeEvent(QResizeEvent* event)
 
 void frmPreview::layOut()
 {
+    // The formulas are written for the outer size of a window with a frame of 75 twips a side and
+    // a title bar: they leave that frame (150 across, 420 down) out again. Given the outer size, the
+    // bottom strip and the right strip end at the client area's edges.
     const double tpp = twipsPerPixel();
-    const double width = this->width() * tpp;
-    const double height = this->height() * tpp;
+    const double width = this->width() * tpp + FrameWidth;
+    const double height = this->height() * tpp + FrameHeight;
     auto place = [this](QWidget* widget, double left, double top, double w, double h) {
         widget->setGeometry(toPixels(left), toPixels(top), std::max(0, toPixels(w)), std::max(0, toPixels(h)));
     };

@@ -92,6 +92,21 @@ TEST(PreviewWindow, opensWithTheFirstPartsAtOneHundredPercent)
     EXPECT_TRUE(action(window.get(), "printer")->isEnabled());
 }
 
+TEST(PreviewWindow, theStripsEndAtTheEdgesOfTheWindow)
+{
+    auto report = a4Report(3);
+    for (const QSize size : {QSize(621, 419), QSize(900, 700), QSize(390, 252)}) {
+        auto window = openPreview(*report, size);
+        const QRect bottom = window->findChild<QWidget*>("picBot")->geometry();
+        const QRect right = window->findChild<QWidget*>("picRight")->geometry();
+        const QRect area = window->findChild<QWidget*>("picBK")->geometry();
+        EXPECT_EQ(bottom.bottom() + 1, window->height()) << size.width();
+        EXPECT_EQ(bottom.top(), area.bottom() + 1) << size.width();
+        EXPECT_EQ(right.height(), area.height()) << size.width();
+        EXPECT_NEAR(right.right() + 1, window->width(), 1) << size.width();
+    }
+}
+
 TEST(PreviewWindow, theZoomButtonStepsThroughTheItemsInACircle)
 {
     auto report = a4Report(3);
