@@ -5,6 +5,7 @@
 #include "pagecraft/PainterTarget.h"
 #include "pagecraft/Report.h"
 #include "pagecraft/windows/frmExport2Jpg.h"
+#include "pagecraft/windows/LayoutSnapshot.h"
 #include "pagecraft/windows/flatProgressBar.h"
 #include "pagecraft/windows/frmSet.h"
 #include "platform/services/MessageService.h"
@@ -122,6 +123,17 @@ void BM_CalPage_WithProgress(benchmark::State& state)
     QObject::disconnect(connection);
 }
 
+// Putting the kept layout back and CalPage, without the window.
+void BM_RestoreThenCalPage(benchmark::State& state)
+{
+    Laid& laid = laidOut(100000);
+    const pagecraft::LayoutSnapshot kept(laid.report);
+    for (auto _ : state) {
+        kept.restore(laid.report);
+        benchmark::DoNotOptimize(laid.report.CalPage());
+    }
+}
+
 // Ten page parts: pages 1 to 5, both cut pages, at 100 %.
 constexpr int LastPage = 5;
 
@@ -164,6 +176,7 @@ void BM_ExportStraightPerPart(benchmark::State& state)
 BENCHMARK(BM_OpenSettings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnterContentTab)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cancel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreThenCalPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalPage_WithProgress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportDialog)->Unit(benchmark::kMillisecond);
