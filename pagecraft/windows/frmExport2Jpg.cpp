@@ -8,11 +8,15 @@
 #include "platform/services/MessageService.h"
 #include "ui_frmExport2Jpg.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 
 namespace pagecraft {
 namespace {
+
+constexpr qint64 YieldIntervalMs = 30;
 
 // The folder text as one absolute path, so the folder checked is the folder written to; empty
 // when the text names no existing folder.
@@ -95,6 +99,9 @@ bool frmExport2Jpg::exportRange()
     const bool isBmp = ui->chkType->isChecked();
     const QString prefix = ui->txtPrefix->text();
     const int pageCount = range->pageTo - range->pageFrom + 1;
+    // A long export keeps the windows painted; input waits until it is done.
+    QElapsedTimer sinceYield;
+    sinceYield.start();
     for (int page = range->pageFrom; page <= range->pageTo; ++page) {
         for (int cutpage = 1; cutpage <= cutpages; ++cutpage) {
             // The cut-page limits are read anew for every part.
@@ -112,6 +119,10 @@ bool frmExport2Jpg::exportRange()
             }
             ui->prg->setValue(int(roundHalfEven(double(page - range->pageFrom + 1) / pageCount * 100)));
             ui->prg->Refresh();
+            if (sinceYield.hasExpired(YieldIntervalMs)) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sinceYield.restart();
+            }
         }
     }
     ui->prg->hide();

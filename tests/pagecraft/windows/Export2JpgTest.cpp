@@ -137,7 +137,7 @@ TEST_F(ImageDialog, thePickerFillsTheFolderAndACancelKeepsIt)
     dialogs.directories.push_back(chosen);
     dialog->findChild<QPushButton*>("cmdView")->click();
     EXPECT_EQ(box("txtPath")->text(), chosen);
-    dialog->findChild<QPushButton*>("cmdView")->click(); // cancelled
+    QTest::keyClick(dialog->findChild<QPushButton*>("cmdView"), Qt::Key_Return); // Enter on the button; cancelled
     EXPECT_EQ(box("txtPath")->text(), chosen);
     EXPECT_EQ(box("txtPath")->selectedText(), chosen);
     EXPECT_EQ(dialogs.captions, QStringList(2, QStringLiteral("请选择要输出图形的文件夹")));

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,16 @@ TEST_F(Settings, opensOnThePageTabWithTheReportsValues)
                                                "&A或&a", "&&"}));
     EXPECT_FALSE(window->pageChanged());
     EXPECT_FALSE(child<QWidget>("prg")->isVisible());
+
+    // Enter in a box is 确定; Enter on a focused button presses that button.
+    chooseTab(4);
+    QTest::keyClick(child<QPushButton>("cmdTemSaveAs"), Qt::Key_Return);
+    EXPECT_EQ(dialogs.captions, QStringList({"保存模板文件"}));
+    EXPECT_TRUE(window->isVisible());
+    chooseTab(0);
+    QTest::keyClick(box("txtWidth"), Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
 }
 
 TEST_F(Settings, pageBoxesKeepTheirRangesAndSetTheFlagOnlyForAChange)
