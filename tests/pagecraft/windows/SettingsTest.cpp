@@ -461,7 +461,7 @@ TEST_F(Settings, theHeaderFormatGoesToEveryCellWhichKeepsItsTextAndPlace)
     }
 }
 
-TEST_F(Settings, theHeaderButtonDoesNothingWithoutHeaderCells)
+TEST_F(Settings, aReportWithoutTableOpensAndItsFormatButtonsDoNothing)
 {
     Report report;
     report.SetPrinter(A4Width, A4Height, Portrait);
@@ -470,6 +470,12 @@ TEST_F(Settings, theHeaderButtonDoesNothingWithoutHeaderCells)
     bool opened = true;
     withModal([&] { click("cmdColHeader"); }, [&](QWidget* modal) { opened = modal != nullptr; });
     EXPECT_FALSE(opened);
+    chooseTab(3); // nothing to list or draw
+    EXPECT_EQ(child<QTreeWidget>("lvContent")->topLevelItemCount(), 0);
+    withModal([&] { click("cmdContent"); }, [&](QWidget* modal) { opened = modal != nullptr; });
+    EXPECT_FALSE(opened);
+    click("cmdCancel");
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(Settings, columnFormatsAndMergeFlags)
