@@ -11,6 +11,13 @@ class QPrinter;
 
 namespace services {
 
+// A font with its effects (bold, italic, underline, strikeout) and a colour, chosen together.
+struct FontAndColor
+{
+    QFont font;
+    QColor color;
+};
+
 class DialogService
 {
 public:
@@ -23,6 +30,9 @@ public:
                                  const QString& filter) = 0;
     virtual std::optional<QFont> font(QWidget* parent, const QFont& initial) = 0;
     virtual std::optional<QColor> color(QWidget* parent, const QColor& initial) = 0;
+    // One dialog for font, effects and colour under the given title; nothing when cancelled.
+    virtual std::optional<FontAndColor> fontAndColor(QWidget* parent, const QString& title,
+                                                     const FontAndColor& initial) = 0;
     // Lets the user set up the printer; false when cancelled.
     virtual bool printSetup(QWidget* parent, QPrinter& printer) = 0;
 

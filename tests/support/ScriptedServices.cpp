@@ -74,6 +74,14 @@ std::optional<QFont> ScriptedDialogs::font(QWidget*, const QFont&) { return take
 
 std::optional<QColor> ScriptedDialogs::color(QWidget*, const QColor&) { return takeFront(colors); }
 
+std::optional<services::FontAndColor> ScriptedDialogs::fontAndColor(QWidget*, const QString& title,
+                                                                    const services::FontAndColor& initial)
+{
+    captions << title;
+    fontAndColorShown.push_back(initial);
+    return takeFront(fontsAndColors);
+}
+
 bool ScriptedDialogs::printSetup(QWidget*, QPrinter&) { return takeFront(printSetups).value_or(false); }
 
 ScriptedDocuments::ScriptedDocuments() { services::DocumentService::install(this); }

@@ -54,6 +54,8 @@ public:
     std::deque<QFont> fonts;
     std::deque<QColor> colors;
     std::deque<bool> printSetups;
+    std::deque<services::FontAndColor> fontsAndColors;
+    std::deque<services::FontAndColor> fontAndColorShown; // what each font-and-colour dialog opened with
     QStringList captions; // every caption asked, in order
 
     QString existingDirectory(QWidget*, const QString& caption, const QString&) override;
@@ -61,6 +63,8 @@ public:
     QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override;
     std::optional<QFont> font(QWidget*, const QFont&) override;
     std::optional<QColor> color(QWidget*, const QColor&) override;
+    std::optional<services::FontAndColor> fontAndColor(QWidget*, const QString& title,
+                                                       const services::FontAndColor& initial) override;
     bool printSetup(QWidget*, QPrinter&) override;
 };
 
