@@ -1,7 +1,7 @@
-// 200 page parts of a 10,000-row report printed to a PDF file and exported as JPEG files, beside the
-// same texts and lines drawn straight with QPainter (the floor). The print job goes through the
-// printer seam to a QPrinter writing a PDF file, the format the spooler receives; the spooler itself
-// is left out.
+// Reports of 10,000 and 100,000 rows x 8 columns printed whole to a PDF file, and 200 page parts of
+// the 10,000-row report exported as JPEG files, each beside the same texts and lines drawn straight
+// with QPainter (the floor). The print job goes through the printer seam to a QPrinter writing a PDF
+// file, the format the spooler receives; the spooler itself is left out.
 #include "pagecraft/PainterTarget.h"
 #include "pagecraft/RecordingTarget.h"
 #include "pagecraft/Report.h"
@@ -18,11 +18,16 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <memory>
+
 namespace {
 
-constexpr int Rows = 10000;
 constexpr int Columns = 8;
-constexpr int PagesPrinted = 100; // x 2 cut pages = 200 page parts
+constexpr int ImageRows = 10000;
+constexpr int ImagePages = 100; // x 2 cut pages = 200 page parts
 
 QTemporaryDir& outputDir()
 {
@@ -84,15 +89,15 @@ private:
 
 struct Fixture
 {
-    Fixture()
+    explicit Fixture(int rows)
     {
         grid.setCols(Columns);
-        grid.setRows(Rows + 1);
+        grid.setRows(rows + 1);
         grid.setFixedRows(1);
         for (int c = 0; c < Columns; ++c) {
             grid.setColWidth(c, 2200);
             grid.setTextMatrix(0, c, QStringLiteral("列%1").arg(c + 1));
-            for (int r = 1; r <= Rows; ++r)
+            for (int r = 1; r <= rows; ++r)
                 grid.setTextMatrix(r, c, c == 3 ? QStringLiteral("第%1行的说明文字").arg(r)
                                                 : QString::number(r * 37 + c * 1.25, 'f', 2));
         }
@@ -103,7 +108,7 @@ struct Fixture
         report.Title()->AddText(QStringLiteral("t"), title);
         report.CalPage();
         // The floor draws exactly what the report draws: record every part once.
-        for (int page = 1; page <= PagesPrinted; ++page) {
+        for (int page = 1; page <= report.pages(); ++page) {
             for (int cutpage = 1; cutpage <= report.cutpages(); ++cutpage) {
                 parts.emplace_back();
                 report.PrintIt(parts.back(), page, cutpage, 1.0f);
@@ -116,13 +121,22 @@ struct Fixture
     std::vector<pagecraft::RecordingTarget> parts;
 };
 
-Fixture& fixture()
+std::map<int, std::unique_ptr<Fixture>>& fixtures()
 {
-    static Fixture f;
-    return f;
+    static std::map<int, std::unique_ptr<Fixture>> all;
+    return all;
 }
 
-// The floor: the recorded texts and lines of one part drawn with plain QPainter calls.
+Fixture& fixture(int rows)
+{
+    auto& f = fixtures()[rows];
+    if (!f)
+        f = std::make_unique<Fixture>(rows);
+    return *f;
+}
+
+// The floor: the recorded texts and lines of one part drawn with plain QPainter calls, the font set
+// only when its size changes.
 void drawStraight(QPainter& painter, const pagecraft::RecordingTarget& part, double unitsPerTwip)
 {
     QPen pen(Qt::black);
@@ -131,20 +145,45 @@ void drawStraight(QPainter& painter, const pagecraft::RecordingTarget& part, dou
     for (const auto& line : part.lines())
         painter.drawLine(QPointF(line.x1, line.y1) * unitsPerTwip, QPointF(line.x2, line.y2) * unitsPerTwip);
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    double ascent = 0;
     for (const auto& text : part.texts()) {
-        font.setPixelSize(qMax(1, qRound(text.fontSize * 20 * unitsPerTwip)));
-        painter.setFont(font);
-        painter.drawText(QPointF(text.x, text.y) * unitsPerTwip + QPointF(0, painter.fontMetrics().ascent()), text.text);
+        const int pixels = qMax(1, qRound(text.fontSize * 20 * unitsPerTwip));
+        if (font.pixelSize() != pixels) {
+            font.setPixelSize(pixels);
+            painter.setFont(font);
+            ascent = painter.fontMetrics().ascent();
+        }
+        painter.drawText(QPointF(text.x, text.y) * unitsPerTwip + QPointF(0, ascent), text.text);
+    }
+}
+
+// Every page of the report printed to one PDF file.
+bool printReport(Fixture& f)
+{
+    return f.report.Export2Prn(1, 1, f.report.pages(), f.report.cutpages(), QStringLiteral("PDF file"));
+}
+
+// The same texts and lines drawn straight into one PDF file.
+void printFloor(const Fixture& f)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    openPdf(printer, pdfPath(QStringLiteral("floor")), a4Layout());
+    QPainter painter(&printer);
+    const double unitsPerTwip = printer.resolution() / 1440.0;
+    for (size_t i = 0; i < f.parts.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        drawStraight(painter, f.parts[i], unitsPerTwip);
     }
 }
 
 void BM_PrintToPdf_Report(benchmark::State& state)
 {
-    auto& f = fixture();
+    auto& f = fixture(int(state.range(0)));
     PdfFilePrinters printers;
     printer::PrinterService::install(&printers);
     for (auto _ : state) {
-        if (!f.report.Export2Prn(1, 1, PagesPrinted, f.report.cutpages(), QStringLiteral("PDF file")))
+        if (!printReport(f))
             state.SkipWithError("printing failed");
     }
     printer::PrinterService::install(nullptr);
@@ -153,45 +192,68 @@ void BM_PrintToPdf_Report(benchmark::State& state)
 
 void BM_PrintToPdf_Floor(benchmark::State& state)
 {
-    auto& f = fixture();
-    for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        openPdf(printer, pdfPath(QStringLiteral("floor")), a4Layout());
-        QPainter painter(&printer);
-        const double unitsPerTwip = printer.resolution() / 1440.0;
-        for (size_t i = 0; i < f.parts.size(); ++i) {
-            if (i > 0)
-                printer.newPage();
-            drawStraight(painter, f.parts[i], unitsPerTwip);
-        }
-    }
+    auto& f = fixture(int(state.range(0)));
+    for (auto _ : state)
+        printFloor(f);
     state.counters["parts"] = double(f.parts.size());
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The report and the floor in turns, so that both meet the same load on a shared machine: the
+// quickest of each (thread CPU time, which a busy machine disturbs least) and their ratio.
+void BM_PrintToPdf_ReportOverFloor(benchmark::State& state)
+{
+    auto& f = fixture(int(state.range(0)));
+    PdfFilePrinters printers;
+    printer::PrinterService::install(&printers);
+    double floorMs = 1e300;
+    double reportMs = 1e300;
+    for (auto _ : state) {
+        double start = threadCpuMs();
+        printFloor(f);
+        floorMs = std::min(floorMs, threadCpuMs() - start);
+        start = threadCpuMs();
+        if (!printReport(f))
+            state.SkipWithError("printing failed");
+        reportMs = std::min(reportMs, threadCpuMs() - start);
+    }
+    printer::PrinterService::install(nullptr);
+    state.counters["floor_ms"] = floorMs;
+    state.counters["report_ms"] = reportMs;
+    state.counters["ratio"] = reportMs / floorMs;
 }
 
 void BM_ExportJpeg_Report(benchmark::State& state)
 {
-    auto& f = fixture();
+    auto& f = fixture(ImageRows);
     QWidget pictureBox;
     const QString folder = outputDir().filePath(QStringLiteral("report-jpeg"));
     QDir().mkpath(folder);
     for (auto _ : state) {
-        if (!f.report.Export2Jpg(folder, &pictureBox, 1, 1, PagesPrinted, f.report.cutpages(), 1.0f))
+        if (!f.report.Export2Jpg(folder, &pictureBox, 1, 1, ImagePages, f.report.cutpages(), 1.0f))
             state.SkipWithError("export failed");
     }
-    state.counters["parts"] = double(f.parts.size());
+    state.counters["parts"] = double(ImagePages * f.report.cutpages());
 }
 
 // The floor for JPEG files, written straight (plainFile) or, as the library writes every file,
 // through QSaveFile, which replaces the file only once it is complete.
 void exportJpegFloor(benchmark::State& state, bool atomic)
 {
-    auto& f = fixture();
+    auto& f = fixture(ImageRows);
+    const size_t parts = size_t(ImagePages * f.report.cutpages());
     const QString folder = outputDir().filePath(atomic ? QStringLiteral("floor-atomic") : QStringLiteral("floor-jpeg"));
     QDir().mkpath(folder);
     const double unitsPerTwip = 96 / 1440.0;
     const QSize size(qRound(11906 * unitsPerTwip), qRound(16838 * unitsPerTwip));
     for (auto _ : state) {
-        for (size_t i = 0; i < f.parts.size(); ++i) {
+        for (size_t i = 0; i < parts; ++i) {
             QImage image(size, QImage::Format_RGB32);
             image.fill(Qt::white);
             {
@@ -210,26 +272,31 @@ void exportJpegFloor(benchmark::State& state, bool atomic)
                 file.commit();
         }
     }
-    state.counters["parts"] = double(f.parts.size());
+    state.counters["parts"] = double(parts);
 }
 
 void BM_ExportJpeg_Floor(benchmark::State& state) { exportJpegFloor(state, false); }
 void BM_ExportJpeg_FloorAtomic(benchmark::State& state) { exportJpegFloor(state, true); }
 
+// The report's own work without drawing: every part laid out onto a recorder.
 void BM_ModelOnly(benchmark::State& state)
 {
-    auto& f = fixture();
+    auto& f = fixture(int(state.range(0)));
     for (auto _ : state) {
-        for (int page = 1; page <= PagesPrinted; ++page)
+        for (int page = 1; page <= f.report.pages(); ++page)
             for (int cutpage = 1; cutpage <= f.report.cutpages(); ++cutpage) {
                 pagecraft::RecordingTarget t;
                 f.report.PrintIt(t, page, cutpage, 1.0f);
             }
     }
 }
-BENCHMARK(BM_ModelOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PrintToPdf_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PrintToPdf_Report)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ModelOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintToPdf_Floor)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PrintToPdf_Report)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PrintToPdf_Floor)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PrintToPdf_Report)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PrintToPdf_ReportOverFloor)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_PrintToPdf_ReportOverFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportJpeg_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportJpeg_FloorAtomic)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportJpeg_Report)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -243,8 +310,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     pagecraft::PainterTarget::installFontSubstitutions();
     benchmark::Initialize(&argc, argv);
-    fixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixtures().clear(); // the grids go while the application still runs
     return 0;
 }

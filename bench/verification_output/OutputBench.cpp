@@ -35,26 +35,6 @@ using bench_data::ProgramFolder;
 
 const QDate kDay(2014, 4, 20);
 
-// Answers the print dialog with a PDF file.
-class PdfDialog final : public services::DialogService
-{
-public:
-    QString path;
-    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QFont> font(QWidget*, const QFont&) override { return std::nullopt; }
-    std::optional<QColor> color(QWidget*, const QColor&) override { return std::nullopt; }
-    bool printSetup(QWidget*, QPrinter&) override { return false; }
-    std::optional<services::PrintTarget> printTarget(QWidget*, const services::PrintTarget& preset) override
-    {
-        services::PrintTarget target = preset;
-        target.printerName.clear();
-        target.pdfPath = path;
-        return target;
-    }
-};
-
 // ---------------------------------------------------------------------------------------------
 // Export
 
@@ -168,7 +148,7 @@ BENCHMARK(RawReadAndWriteAsManyBytes)->Unit(benchmark::kMillisecond);
 void SheetOfThousandRecordsToPdf(benchmark::State& state)
 {
     QTemporaryDir out;
-    PdfDialog dialog;
+    bench_data::PdfDialog dialog;
     dialog.path = out.filePath(QStringLiteral("sheet.pdf"));
     services::DialogService::install(&dialog);
     const quillmark::VerificationSnapshot snap = bench_data::snapshotOf(1000);

@@ -20,25 +20,6 @@
 
 namespace {
 
-class PdfDialog final : public services::DialogService
-{
-public:
-    QString path;
-    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QFont> font(QWidget*, const QFont&) override { return std::nullopt; }
-    std::optional<QColor> color(QWidget*, const QColor&) override { return std::nullopt; }
-    bool printSetup(QWidget*, QPrinter&) override { return false; }
-    std::optional<services::PrintTarget> printTarget(QWidget*, const services::PrintTarget& preset) override
-    {
-        services::PrintTarget target = preset;
-        target.printerName.clear();
-        target.pdfPath = path;
-        return target;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +50,7 @@ int main(int argc, char** argv)
     if (!history->grab().save(out.filePath(QStringLiteral("history.png"))))
         return 1;
 
-    PdfDialog dialog;
+    bench_data::PdfDialog dialog;
     dialog.path = out.filePath(QStringLiteral("sheet.pdf"));
     services::DialogService::install(&dialog);
     sheet::Sheet cell;

@@ -3,6 +3,7 @@
 #include "HostObject.h"
 #include "pagecraft/Report.h"
 
+#include <QAbstractItemModel>
 #include <QColor>
 #include <QFont>
 #include <vector>
@@ -85,6 +86,47 @@ clsCellNew bodyCell(int col, int row, QString text, float height)
     return cell;
 }
 
+// The texts of a flex grid's cells. A host that offers its cells as a table model (the host itself,
+// or its `model`) of exactly the grid's rows and columns is read through the model, row by row,
+// with no call by name per cell; any other host through TextMatrix.
+class FlexCellReader
+{
+public:
+    FlexCellReader(const HostObject& grid, int rows, int cols)
+        : m_grid(grid)
+        , m_model(offeredModel(grid, rows, cols))
+    {
+    }
+
+    std::optional<QString> text(int row, int col) const
+    {
+        if (!m_model)
+            return m_grid.getString("TextMatrix", {row, col});
+        QVariant value = m_model->data(m_model->index(row, col), Qt::DisplayRole);
+        if (value.metaType() == QMetaType::fromType<QString>())
+            return std::move(*static_cast<QString*>(value.data())); // the text itself, not a copy
+        if (!value.isValid())
+            return QString();
+        if (!value.canConvert<QString>())
+            return std::nullopt;
+        return value.toString();
+    }
+
+private:
+    static const QAbstractItemModel* offeredModel(const HostObject& grid, int rows, int cols)
+    {
+        const QAbstractItemModel* model = qobject_cast<QAbstractItemModel*>(grid.object());
+        if (!model)
+            model = qobject_cast<QAbstractItemModel*>(grid.getObject("model").object());
+        if (!model || model->rowCount() != rows || model->columnCount() != cols)
+            return nullptr;
+        return model;
+    }
+
+    const HostObject& m_grid;
+    const QAbstractItemModel* m_model;
+};
+
 // Writes the grid's defaults back and returns its visible columns (0-based), or nothing.
 std::optional<std::vector<int>> visibleFlexColumns(const HostObject& grid)
 {
@@ -114,8 +156,8 @@ std::optional<std::vector<int>> visibleFlexColumns(const HostObject& grid)
 }
 
 // Header cells and the column format of one visible column (grid column i, report column c).
-bool copyFlexColumnFormat(const HostObject& grid, Report& report, int i, int c, int fixedRows,
-                          const std::vector<float>& rowHeights)
+bool copyFlexColumnFormat(const HostObject& grid, const FlexCellReader& cells, Report& report, int i, int c,
+                          int fixedRows, const std::vector<float>& rowHeights)
 {
     const auto width = grid.getInt("colWidth", {i});
     const auto alignment = grid.getInt("ColAlignment", {i});
@@ -124,7 +166,7 @@ bool copyFlexColumnFormat(const HostObject& grid, Report& report, int i, int c, 
     for (int j = 1; j <= fixedRows; ++j) {
         if (!grid.set("row", {}, j - 1))
             return false;
-        const auto text = grid.getString("TextMatrix", {j - 1, i});
+        const auto text = cells.text(j - 1, i);
         const auto color = getColor(grid, "CellForeColor");
         if (!text || !color)
             return false;
@@ -147,7 +189,7 @@ bool copyFlexColumnFormat(const HostObject& grid, Report& report, int i, int c, 
 
 // The data rows, copied row by row so that the texts of one row lie together in memory, as the
 // pagination reads them.
-bool copyFlexRows(const HostObject& grid, Report& report, const std::vector<int>& visible, int fixedRows,
+bool copyFlexRows(const FlexCellReader& cells, Report& report, const std::vector<int>& visible, int fixedRows,
                   const std::vector<float>& rowHeights)
 {
     clsContent& body = *report.Content();
@@ -155,7 +197,7 @@ bool copyFlexRows(const HostObject& grid, Report& report, const std::vector<int>
     for (int k = 1; k <= dataRows; ++k) {
         const int gridRow = fixedRows + k - 1;
         for (size_t c = 0; c < visible.size(); ++c) {
-            auto text = grid.getString("TextMatrix", {gridRow, visible[c]});
+            auto text = cells.text(gridRow, visible[c]);
             if (!text)
                 return false;
             body.SetCell(bodyCell(int(c) + 1, k, std::move(*text), rowHeights[size_t(gridRow)]));
@@ -197,7 +239,8 @@ bool AttachFlexGridData(Report& report, QObject* control)
     const auto visible = visibleFlexColumns(grid);
     const auto fixedRows = grid.getInt("FixedRows");
     const auto rows = grid.getInt("rows");
-    if (!visible || !fixedRows || !rows)
+    const auto cols = grid.getInt("Cols");
+    if (!visible || !fixedRows || !rows || !cols)
         return false;
     if (visible->empty() || *fixedRows < 1 || *rows - *fixedRows < 1)
         return false;
@@ -208,14 +251,15 @@ bool AttachFlexGridData(Report& report, QObject* control)
             return false;
         rowHeights[size_t(r)] = float(*h);
     }
+    const FlexCellReader cells(grid, *rows, *cols);
     const int count = int(visible->size());
     report.ColHeader()->SetColRows(count, *fixedRows);
     report.Content()->SetColRows(count, *rows - *fixedRows);
     for (int c = 1; c <= count; ++c) {
-        if (!copyFlexColumnFormat(grid, report, (*visible)[size_t(c - 1)], c, *fixedRows, rowHeights))
+        if (!copyFlexColumnFormat(grid, cells, report, (*visible)[size_t(c - 1)], c, *fixedRows, rowHeights))
             return false;
     }
-    return copyFlexRows(grid, report, *visible, *fixedRows, rowHeights);
+    return copyFlexRows(cells, report, *visible, *fixedRows, rowHeights);
 }
 
 bool AttachListViewData(Report& report, QObject* control)

@@ -54,26 +54,27 @@ std::optional<QMetaMethod> HostObject::method(const char* name, bool setter, int
     return found;
 }
 
+// Calls the method straight through the object's meta-call with the arguments converted to the
+// method's own parameter types: the same call QMetaMethod::invoke makes, without matching type
+// names on every call (a report reads a grid's rows this way, one call per row).
 std::optional<QVariant> HostObject::invoke(const QMetaMethod& m, const QVariant* args, int count) const
 {
-    if (count > MaxArguments)
+    if (count > MaxArguments || count != m.parameterCount())
         return std::nullopt;
     std::array<QVariant, MaxArguments> converted;
-    std::array<QGenericArgument, MaxArguments> generic{};
+    std::array<void*, MaxArguments + 1> argv{};
     for (int i = 0; i < count; ++i) {
         converted[size_t(i)] = args[i];
         if (!converted[size_t(i)].convert(m.parameterMetaType(i)))
             return std::nullopt;
-        generic[size_t(i)] = QGenericArgument(converted[size_t(i)].typeName(), converted[size_t(i)].constData());
+        argv[size_t(i) + 1] = converted[size_t(i)].data();
     }
     QVariant result;
-    QGenericReturnArgument returned;
     if (m.returnMetaType().isValid() && m.returnMetaType().id() != QMetaType::Void) {
         result = QVariant(m.returnMetaType());
-        returned = QGenericReturnArgument(m.typeName(), result.data());
+        argv[0] = result.data();
     }
-    if (!m.invoke(m_object.data(), Qt::DirectConnection, returned, generic[0], generic[1], generic[2],
-                  generic[3]))
+    if (QMetaObject::metacall(m_object.data(), QMetaObject::InvokeMetaMethod, m.methodIndex(), argv.data()) >= 0)
         return std::nullopt;
     return result;
 }

@@ -19,6 +19,7 @@ public:
     explicit HostObject(QObject* object);
 
     bool isNull() const { return !m_object; }
+    QObject* object() const { return m_object.data(); }
 
     // The value of a property, or of an invokable method with the given arguments. Names are
     // string literals: lookups are cached by their address.

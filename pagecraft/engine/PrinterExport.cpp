@@ -79,12 +79,13 @@ bool printPagesToPrinter(Report& report, const PageRange& range, const QString& 
     const auto job = printers.startJob(setup);
     if (!job)
         return false;
-    PainterTarget target(job->painter(), job->unitsPerTwip());
     bool firstSheet = true;
     const auto printPart = [&](int page, int cutpage) {
         if (!firstSheet && !job->newPage())
             return false;
         firstSheet = false;
+        // One target per sheet: it hands its last lines to the painter before the next sheet.
+        PainterTarget target(job->painter(), job->unitsPerTwip());
         return report.PrintIt(target, page, cutpage, sRate);
     };
     const auto pageDone = [&](int page) { emit report.PrintProgress(pagesDonePercent(range, page)); };

@@ -222,6 +222,7 @@ bool Report::PrintIt(DrawTarget& obj, int page, int cutpage, float sRate)
         drawCollection(*m_footer, obj, tw, x, y, page, cutpage, sRate);
     y = m_height - m_bottomMargin - m_tail->GetHeight();
     drawCollection(*m_tail, obj, tw, x, y, page, cutpage, sRate);
+    obj.flush();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "pagecraft/windows/PictureBox.h"
 
+#include "pagecraft/PainterTarget.h"
 #include "pagecraft/windows/modBitmap.h"
 
 #include <QPainter>
@@ -63,6 +64,17 @@ void PictureBox::FilledBox(double x1, double y1, double x2, double y2, qint32 bg
     ensureCanvas();
     QPainter painter(&m_canvas);
     painter.fillRect(QRect(toPixels(x1, y1), toPixels(x2, y2)).normalized(), colorFromBgr(bgr));
+    update();
+}
+
+void PictureBox::Draw(const std::function<void(DrawTarget&)>& paint)
+{
+    ensureCanvas();
+    {
+        QPainter painter(&m_canvas);
+        PainterTarget target(painter, 1.0 / twipsPerPixel());
+        paint(target);
+    }
     update();
 }
 

@@ -4,9 +4,12 @@
 #include "pagecraft/Global.h"
 
 #include <QPixmap>
+#include <functional>
 #include <QWidget>
 
 namespace pagecraft {
+
+class DrawTarget;
 
 class PAGECRAFT_EXPORT PictureBox : public QWidget
 {
@@ -24,6 +27,9 @@ public:
     void Line(double x1, double y1, double x2, double y2, qint32 bgr);
     // A filled box between two corners.
     void FilledBox(double x1, double y1, double x2, double y2, qint32 bgr);
+
+    // Draws on the surface through a draw target in twips, as a printer page is drawn.
+    void Draw(const std::function<void(DrawTarget&)>& paint);
 
     const QPixmap& canvas() const { return m_canvas; }
 

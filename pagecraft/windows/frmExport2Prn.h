@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <memory>
-#include <optional>
 
 namespace Ui {
 class frmExport2Prn;
@@ -14,6 +13,7 @@ class frmExport2Prn;
 namespace pagecraft {
 
 class Report;
+class PageRangeRows;
 
 class PAGECRAFT_EXPORT frmExport2Prn : public QDialog
 {
@@ -24,11 +24,7 @@ public:
 
     Report* rpt() const { return m_rpt; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void fillLists();
     void setUpPrinter();
     void print();
     bool printRange();
@@ -36,6 +32,7 @@ private:
 
     std::unique_ptr<Ui::frmExport2Prn> ui;
     Report* m_rpt;
+    PageRangeRows* m_range = nullptr;
 };
 
 } // namespace pagecraft

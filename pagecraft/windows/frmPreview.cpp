@@ -7,7 +7,9 @@
 #include "pagecraft/windows/PageArea.h"
 #include "pagecraft/windows/PreviewImages.h"
 #include "pagecraft/windows/flatProgressBar.h"
+#include "pagecraft/windows/frmExport2Jpg.h"
 #include "pagecraft/windows/frmExport2Prn.h"
+#include "pagecraft/windows/frmSet.h"
 #include "pagecraft/windows/modBitmap.h"
 #include "ui_frmPreview.h"
 
@@ -29,6 +31,8 @@ constexpr qint32 ShadowColor = 0x404040;
 constexpr double PartGap = 100;       // twips between parts, and around them
 constexpr double PartInset = 50;      // twips from the area's edge to the first part
 constexpr double UnitsPerStep = 10;   // twips per scroll-bar unit
+constexpr double FrameWidth = 150;    // the window's frame across, outer width - client width
+constexpr double FrameHeight = 420;   // title bar and frame down, outer height - client height
 
 const char* const ZoomKeys[] = {"r25", "r50", "r75", "r100", "r125", "r150", "r200", "rwidth", "rpage", "rdblpage"};
 constexpr int ZoomItemCount = 10;
@@ -143,11 +147,12 @@ void frmPreview::setUpToolbar()
     }
     ui->tbOperate->resize(ui->tbOperate->sizeHint());
 
-    // The image export and the settings window are not part of this library yet.
-    ui->export_->setEnabled(false);
-    ui->set->setEnabled(false);
 
     connect(ui->printer, &QAction::triggered, this, &frmPreview::openPrinterDialog);
+    // The button itself acts as its "jpg" item.
+    connect(ui->export_, &QAction::triggered, this, &frmPreview::openImageDialog);
+    connect(ui->jpg, &QAction::triggered, this, &frmPreview::openImageDialog);
+    connect(ui->set, &QAction::triggered, this, &frmPreview::openSettings);
     connect(ui->margin, &QAction::triggered, this, &frmPreview::toggleMarginLines);
     connect(ui->zoom, &QAction::triggered, this, &frmPreview::stepZoom);
     connect(ui->quit, &QAction::triggered, this, &QDialog::close);
@@ -188,9 +193,12 @@ void frmPreview::resizeEvent(QResizeEvent* event)
 
 void frmPreview::layOut()
 {
+    // The formulas are written for the outer size of a window with a frame of 75 twips a side and
+    // a title bar: they leave that frame (150 across, 420 down) out again. Given the outer size, the
+    // bottom strip and the right strip end at the client area's edges.
     const double tpp = twipsPerPixel();
-    const double width = this->width() * tpp;
-    const double height = this->height() * tpp;
+    const double width = this->width() * tpp + FrameWidth;
+    const double height = this->height() * tpp + FrameHeight;
     auto place = [this](QWidget* widget, double left, double top, double w, double h) {
         widget->setGeometry(toPixels(left), toPixels(top), std::max(0, toPixels(w)), std::max(0, toPixels(h)));
     };
@@ -405,6 +413,22 @@ void frmPreview::toggleMarginLines()
 void frmPreview::openPrinterDialog()
 {
     frmExport2Prn dialog(m_rpt, this);
+    dialog.exec();
+}
+
+void frmPreview::openSettings()
+{
+    {
+        frmSet settings(m_rpt, this);
+        settings.exec();
+    }
+    SetScrollRanges();
+    RenderPages(true);
+}
+
+void frmPreview::openImageDialog()
+{
+    frmExport2Jpg dialog(m_rpt, this);
     dialog.exec();
 }
 

@@ -95,6 +95,8 @@ private:
     void stepZoom();
     void toggleMarginLines();
     void openPrinterDialog();
+    void openImageDialog();
+    void openSettings();
     qint64 partCount() const;
     int toPixels(double twips) const;
 

@@ -4,6 +4,7 @@
 // program on the machine uses, are never changed. Tests install a scripted service.
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ struct JobSetup
     // The paper of this job; nothing keeps the printer's current paper.
     std::optional<QPageSize> paper;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    // Feeds the paper from the tractor where the printer offers one; ignored elsewhere.
+    bool tractorFeed = false;
 };
 
 // One document on one printer. Its painter starts on the first sheet with the paper's top-left
@@ -43,6 +46,8 @@ public:
     // Stops the document; nothing more is drawn on it. Where the platform allows, nothing of it
     // reaches the printer.
     virtual void abort() = 0;
+    // The top-left corner of the printer's printable area on the sheet, in device units.
+    virtual QPointF printableOrigin() const { return {}; }
 };
 
 class PrinterService
@@ -58,6 +63,10 @@ public:
     // when the printer is not installed.
     virtual std::optional<QSizeF> paperTwips(const QString& printerName,
                                              QPageLayout::Orientation orientation) const = 0;
+    // The printer's current paper; nothing when the printer is not installed.
+    virtual std::optional<QPageSize> currentPaper(const QString& printerName) const;
+    // Whether the printer takes a job on that paper (false when it is not installed).
+    virtual bool acceptsPaper(const QString& printerName, const QPageSize& paper) const;
     // Opens a job; null when the printer is not installed or refused the paper.
     virtual std::unique_ptr<PrintJob> startJob(const JobSetup& setup) = 0;
 

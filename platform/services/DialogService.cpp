@@ -1,6 +1,11 @@
 #include "platform/services/DialogService.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QPrintDialog>
@@ -8,6 +13,63 @@
 
 namespace services {
 namespace {
+
+// The font dialog's own page (face, style, size, effects) with a colour button beneath it.
+class FontAndColorDialog final : public QDialog
+{
+public:
+    FontAndColorDialog(QWidget* parent, const QString& title, const FontAndColor& initial)
+        : QDialog(parent), m_color(initial.color)
+    {
+        setWindowTitle(title);
+        m_fonts = new QFontDialog(initial.font, this);
+        m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        m_fonts->setWindowFlags(Qt::Widget);
+        m_swatch = new QLabel(this);
+        m_swatch->setFixedSize(48, 20);
+        auto* pick = new QPushButton(QStringLiteral("颜色..."), this);
+        connect(pick, &QPushButton::clicked, this, [this] {
+            const QColor chosen = QColorDialog::getColor(m_color, this);
+            if (chosen.isValid()) {
+                m_color = chosen;
+                showSwatch();
+            }
+        });
+        auto* colorRow = new QHBoxLayout;
+        colorRow->addWidget(new QLabel(QStringLiteral("颜色"), this));
+        colorRow->addWidget(m_swatch);
+        colorRow->addWidget(pick);
+        colorRow->addStretch();
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(m_fonts);
+        layout->addLayout(colorRow);
+        layout->addWidget(buttons);
+        showSwatch();
+    }
+
+    std::optional<FontAndColor> choose()
+    {
+        if (exec() != QDialog::Accepted)
+            return std::nullopt;
+        return FontAndColor{m_fonts->currentFont(), m_color};
+    }
+
+private:
+    void showSwatch()
+    {
+        m_swatch->setAutoFillBackground(true);
+        QPalette palette = m_swatch->palette();
+        palette.setColor(QPalette::Window, m_color);
+        m_swatch->setPalette(palette);
+    }
+
+    QFontDialog* m_fonts = nullptr;
+    QLabel* m_swatch = nullptr;
+    QColor m_color;
+};
 
 class QtDialogService final : public DialogService
 {
@@ -36,6 +98,11 @@ public:
     {
         const QColor chosen = QColorDialog::getColor(initial, parent);
         return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+    }
+    std::optional<FontAndColor> fontAndColor(QWidget* parent, const QString& title,
+                                             const FontAndColor& initial) override
+    {
+        return FontAndColorDialog(parent, title, initial).choose();
     }
     bool printSetup(QWidget* parent, QPrinter& printer) override
     {

@@ -22,6 +22,13 @@ struct PrintTarget
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
 };
 
+// A font with its effects (bold, italic, underline, strikeout) and a colour, chosen together.
+struct FontAndColor
+{
+    QFont font;
+    QColor color;
+};
+
 class DialogService
 {
 public:
@@ -34,6 +41,9 @@ public:
                                  const QString& filter) = 0;
     virtual std::optional<QFont> font(QWidget* parent, const QFont& initial) = 0;
     virtual std::optional<QColor> color(QWidget* parent, const QColor& initial) = 0;
+    // One dialog for font, effects and colour under the given title; nothing when cancelled.
+    virtual std::optional<FontAndColor> fontAndColor(QWidget* parent, const QString& title,
+                                                     const FontAndColor& initial) = 0;
     // Lets the user set up the printer; false when cancelled.
     virtual bool printSetup(QWidget* parent, QPrinter& printer) = 0;
     // Lets the user pick a printer or a PDF file, paper and orientation, starting from preset;

@@ -1,9 +1,11 @@
 #include "platform/widgets/FlexGrid.h"
 
+#include "platform/widgets/FlexGridModel.h"
 #include "platform/widgets/HostUnits.h"
 
+#include <QEvent>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -16,22 +18,6 @@ constexpr int kInitialCols = 2;
 bool isAlignment(int alignment)
 {
     return alignment >= FlexGrid::AlignLeftTop && alignment <= FlexGrid::AlignGeneral;
-}
-
-bool looksNumeric(const QString &text)
-{
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
-}
-
-Qt::Alignment displayAlignment(int alignment, const QString &text)
-{
-    if (alignment == FlexGrid::AlignGeneral)
-        return Qt::AlignVCenter | (looksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft);
-    static constexpr Qt::AlignmentFlag horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    static constexpr Qt::AlignmentFlag vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-    return horizontal[alignment / 3] | vertical[alignment % 3];
 }
 
 // RAII flag: section resizes made while it is set come from the grid, not from the user.
@@ -50,8 +36,12 @@ private:
 
 } // namespace
 
-FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent), m_table(new QTableWidget(this))
+FlexGrid::FlexGrid(QWidget *parent)
+    : QWidget(parent), m_model(new FlexGridModel(this)), m_table(new QTableView(this))
 {
+    m_model->setHeaderBrush(palette().button());
+    m_model->setFixedRows(1);
+    m_table->setModel(m_model);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table);
@@ -67,26 +57,35 @@ FlexGrid::FlexGrid(QWidget *parent) : QWidget(parent), m_table(new QTableWidget(
             [this](int col, int, int pixels) { rememberResizedColumn(col, pixels); });
     connect(m_table->verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int pixels) { rememberResizedRow(row, pixels); });
-    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
-        if (isRow(row) && isCol(col)) {
-            m_row = row;
-            m_col = col;
-        }
-    });
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (isRow(current.row()) && isCol(current.column())) {
+                    m_row = current.row();
+                    m_col = current.column();
+                }
+            });
 
     resizeTable(kInitialRows, kInitialCols);
 }
 
-int FlexGrid::rows() const { return m_table->rowCount(); }
+// Header rows take the button colour of the grid's current palette.
+void FlexGrid::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        m_model->setHeaderBrush(palette().button());
+    QWidget::changeEvent(event);
+}
+
+int FlexGrid::rows() const { return m_model->rowCount(); }
 
 void FlexGrid::setRows(int rows)
 {
-    if (rows < m_fixedRows)
+    if (rows < fixedRows())
         return;
     resizeTable(rows, cols());
 }
 
-int FlexGrid::cols() const { return m_table->columnCount(); }
+int FlexGrid::cols() const { return m_model->columnCount(); }
 
 void FlexGrid::setCols(int cols)
 {
@@ -95,14 +94,13 @@ void FlexGrid::setCols(int cols)
     resizeTable(rows(), cols);
 }
 
-int FlexGrid::fixedRows() const { return m_fixedRows; }
+int FlexGrid::fixedRows() const { return m_model->fixedRows(); }
 
 void FlexGrid::setFixedRows(int fixedRows)
 {
     if (fixedRows < 0 || fixedRows > rows())
         return;
-    m_fixedRows = fixedRows;
-    applyAllLooks();
+    m_model->setFixedRows(fixedRows);
     scheduleMerges();
 }
 
@@ -128,16 +126,16 @@ void FlexGrid::setCol(int col)
 
 int FlexGrid::cellForeColor() const
 {
-    const QTableWidgetItem *current = cell(m_row, m_col);
-    if (!current || current->foreground().style() == Qt::NoBrush)
-        return 0;
-    return hostunits::colorValue(current->foreground().color());
+    int color = 0;
+    if (isRow(m_row) && isCol(m_col) && m_model->foreColor(m_row, m_col, color))
+        return color;
+    return 0;
 }
 
 void FlexGrid::setCellForeColor(int color)
 {
-    if (QTableWidgetItem *current = cell(m_row, m_col))
-        current->setForeground(hostunits::colorFromValue(color));
+    if (isRow(m_row) && isCol(m_col))
+        m_model->setForeColor(m_row, m_col, color & 0xFFFFFF);
 }
 
 int FlexGrid::mergeCells() const { return m_mergeCells; }
@@ -152,17 +150,14 @@ void FlexGrid::setMergeCells(int mode)
 
 QString FlexGrid::TextMatrix(int row, int col) const
 {
-    const QTableWidgetItem *item = cell(row, col);
-    return item ? item->text() : QString();
+    return isRow(row) && isCol(col) ? m_model->text(row, col) : QString();
 }
 
 bool FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
-    QTableWidgetItem *item = cell(row, col);
-    if (!item)
+    if (!isRow(row) || !isCol(col))
         return false;
-    item->setText(text);
-    applyCellLook(row, col);
+    m_model->setText(row, col, text);
     scheduleMerges();
     return true;
 }
@@ -203,7 +198,7 @@ bool FlexGrid::setColAlignment(int col, int alignment)
     if (!isCol(col) || !isAlignment(alignment))
         return false;
     m_colAlignments[col] = alignment;
-    applyColumnLook(col);
+    m_model->setColumnAlignment(col, alignment);
     return true;
 }
 
@@ -217,7 +212,7 @@ bool FlexGrid::setColAlignmentHeader(int band, int col, int alignment)
     if (band != 0 || !isCol(col) || !isAlignment(alignment))
         return false;
     m_headerAlignments[col] = alignment;
-    applyColumnLook(col);
+    m_model->setHeaderAlignment(col, alignment);
     return true;
 }
 
@@ -243,25 +238,20 @@ bool FlexGrid::setMergeRow(int row, bool merge)
     return true;
 }
 
-const QTableWidget *FlexGrid::table() const { return m_table; }
+QAbstractItemModel *FlexGrid::model() const { return m_model; }
+
+const QTableView *FlexGrid::table() const { return m_table; }
 
 bool FlexGrid::isRow(int row) const { return row >= 0 && row < rows(); }
 
 bool FlexGrid::isCol(int col) const { return col >= 0 && col < cols(); }
 
-QTableWidgetItem *FlexGrid::cell(int row, int col) const
-{
-    return isRow(row) && isCol(col) ? m_table->item(row, col) : nullptr;
-}
-
+// New columns and rows start at the grid's own size, shown, so only the kept ones carry settings.
 void FlexGrid::resizeTable(int rows, int cols)
 {
-    const int oldRows = this->rows();
-    const int oldCols = this->cols();
     {
         SizingGuard guard(m_sizing);
-        m_table->setRowCount(rows);
-        m_table->setColumnCount(cols);
+        m_model->resize(rows, cols);
     }
     m_colWidths.resize(cols, kDefaultSize);
     m_colAlignments.resize(cols, AlignGeneral);
@@ -270,64 +260,34 @@ void FlexGrid::resizeTable(int rows, int cols)
     m_rowHeights.resize(rows, kDefaultSize);
     m_mergeRows.resize(rows, false);
 
-    for (int r = 0; r < rows; ++r) {
-        for (int c = (r < oldRows ? oldCols : 0); c < cols; ++c) {
-            m_table->setItem(r, c, new QTableWidgetItem);
-            applyCellLook(r, c);
-        }
-    }
-    for (int c = oldCols; c < cols; ++c)
-        applyColumnWidth(c);
-    for (int r = oldRows; r < rows; ++r)
-        applyRowHeight(r);
-
     m_row = std::clamp(m_row, 0, std::max(rows - 1, 0));
     m_col = std::clamp(m_col, 0, std::max(cols - 1, 0));
     scheduleMerges();
 }
 
-void FlexGrid::applyCellLook(int row, int col)
-{
-    QTableWidgetItem *item = m_table->item(row, col);
-    const bool header = row < m_fixedRows;
-    item->setFlags(header ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setBackground(header ? palette().button() : QBrush());
-    const int alignment = header ? m_headerAlignments[col] : m_colAlignments[col];
-    item->setTextAlignment(displayAlignment(alignment, item->text()));
-}
-
-void FlexGrid::applyColumnLook(int col)
-{
-    for (int r = 0; r < rows(); ++r)
-        applyCellLook(r, col);
-}
-
-void FlexGrid::applyAllLooks()
-{
-    for (int c = 0; c < cols(); ++c)
-        applyColumnLook(c);
-}
-
 void FlexGrid::applyColumnWidth(int col)
 {
-    SizingGuard guard(m_sizing);
-    QHeaderView *header = m_table->horizontalHeader();
-    const int twips = m_colWidths[col];
-    m_table->setColumnHidden(col, twips == 0);
-    if (twips != 0)
-        header->resizeSection(col, twips == kDefaultSize ? header->defaultSectionSize()
-                                                          : hostunits::pixelsFromTwips(twips));
+    applySectionSize(m_table->horizontalHeader(), col, m_colWidths[col]);
 }
 
 void FlexGrid::applyRowHeight(int row)
 {
+    applySectionSize(m_table->verticalHeader(), row, m_rowHeights[row]);
+}
+
+// Shows a column or row at its size in twips, hidden at 0. The header paints nothing meanwhile: a
+// header that may paint works out every section's position after each resize, which made setting
+// the heights of all rows of a large grid quadratic.
+void FlexGrid::applySectionSize(QHeaderView *header, int section, int twips)
+{
     SizingGuard guard(m_sizing);
-    QHeaderView *header = m_table->verticalHeader();
-    const int twips = m_rowHeights[row];
-    m_table->setRowHidden(row, twips == 0);
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
+    header->setSectionHidden(section, twips == 0);
     if (twips != 0)
-        header->resizeSection(row, twips == kDefaultSize ? header->defaultSectionSize()
-                                                          : hostunits::pixelsFromTwips(twips));
+        header->resizeSection(section, twips == kDefaultSize ? header->defaultSectionSize()
+                                                             : hostunits::pixelsFromTwips(twips));
+    header->setUpdatesEnabled(updates);
 }
 
 // A width or height the user drags is the section's new size in twips.
@@ -345,7 +305,7 @@ void FlexGrid::rememberResizedRow(int row, int pixels)
 
 void FlexGrid::showCurrentCell()
 {
-    m_table->setCurrentCell(m_row, m_col, QItemSelectionModel::NoUpdate);
+    m_table->selectionModel()->setCurrentIndex(m_model->index(m_row, m_col), QItemSelectionModel::NoUpdate);
 }
 
 // Spans are rebuilt once per turn of the event loop, however many cells changed.
@@ -363,7 +323,10 @@ void FlexGrid::applyMerges()
 {
     m_mergesPending = false;
     m_table->clearSpans();
-    std::vector<std::vector<bool>> covered(rows(), std::vector<bool>(cols(), false));
+    if (m_mergeCells == MergeNever)
+        return;
+    const auto cell = [this](int r, int c) { return size_t(r) * size_t(cols()) + size_t(c); };
+    std::vector<bool> covered(size_t(rows()) * size_t(cols()), false);
 
     for (int r = 0; r < rows(); ++r) {
         for (int c = 0; c < cols();) {
@@ -372,7 +335,7 @@ void FlexGrid::applyMerges()
                 ++end;
             if (end - c > 1) {
                 m_table->setSpan(r, c, 1, end - c);
-                std::fill(covered[r].begin() + c, covered[r].begin() + end, true);
+                std::fill(covered.begin() + std::ptrdiff_t(cell(r, c)), covered.begin() + std::ptrdiff_t(cell(r, end)), true);
             }
             c = end;
         }
@@ -380,7 +343,7 @@ void FlexGrid::applyMerges()
     for (int c = 0; c < cols(); ++c) {
         for (int r = 0; r < rows();) {
             int end = r + 1;
-            while (end < rows() && !covered[r][c] && !covered[end][c] && joinsAbove(end, c))
+            while (end < rows() && !covered[cell(r, c)] && !covered[cell(end, c)] && joinsAbove(end, c))
                 ++end;
             if (end - r > 1)
                 m_table->setSpan(r, c, end - r, 1);
@@ -393,7 +356,7 @@ bool FlexGrid::joinsLeft(int row, int col) const
 {
     if (m_mergeCells == MergeNever || !m_mergeRows[row] || col == 0)
         return false;
-    if (TextMatrix(row, col) != TextMatrix(row, col - 1))
+    if (m_model->text(row, col) != m_model->text(row, col - 1))
         return false;
     const bool restricted = m_mergeCells == MergeRestrictRows || m_mergeCells == MergeRestrictAll;
     return !restricted || row == 0 || joinsLeft(row - 1, col);
@@ -401,9 +364,9 @@ bool FlexGrid::joinsLeft(int row, int col) const
 
 bool FlexGrid::joinsAbove(int row, int col) const
 {
-    if (m_mergeCells == MergeNever || !m_mergeCols[col] || row == 0 || row == m_fixedRows)
+    if (m_mergeCells == MergeNever || !m_mergeCols[col] || row == 0 || row == fixedRows())
         return false;
-    if (TextMatrix(row, col) != TextMatrix(row - 1, col))
+    if (m_model->text(row, col) != m_model->text(row - 1, col))
         return false;
     const bool restricted = m_mergeCells == MergeRestrictColumns || m_mergeCells == MergeRestrictAll;
     return !restricted || col == 0 || joinsAbove(row, col - 1);

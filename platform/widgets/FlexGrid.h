@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QWidget>
 
 #include <vector>
 
-class QTableWidget;
-class QTableWidgetItem;
+class FlexGridModel;
+class QHeaderView;
+class QTableView;
 
 // A flex grid: a table of text cells whose first FixedRows rows are its header, with column widths
 // and row heights in twips, numeric column alignments and merging of equal neighbouring cells.
 // Everything a report reads of it is reachable by name through the meta-object system (scalar
 // values as properties, indexed values as invokable methods); docs/host-controls.md is the
 // contract. Indexes start at 0. Out-of-range indexes read as "", 0 or false and are refused by
-// the setters (false).
+// the setters (false). The cells live in a compact table model (text per cell, looks per row kind
+// and column), offered as `model` so that a reader can take every text without a call by name.
 class FlexGrid : public QWidget
 {
     Q_OBJECT
@@ -23,6 +26,7 @@ class FlexGrid : public QWidget
     Q_PROPERTY(int col READ col WRITE setCol)
     Q_PROPERTY(int CellForeColor READ cellForeColor WRITE setCellForeColor)
     Q_PROPERTY(int MergeCells READ mergeCells WRITE setMergeCells)
+    Q_PROPERTY(QAbstractItemModel *model READ model CONSTANT)
 
 public:
     // Column alignments: horizontal group (value / 3) and vertical position (value % 3), or
@@ -83,19 +87,21 @@ public:
     Q_INVOKABLE bool mergeRow(int row) const;
     Q_INVOKABLE bool setMergeRow(int row, bool merge);
 
+    // The cells: one row and column per grid row and column, the text as Qt::DisplayRole.
+    QAbstractItemModel *model() const;
     // The table that shows the grid; merged cells appear in it as spans.
-    const QTableWidget *table() const;
+    const QTableView *table() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     bool isRow(int row) const;
     bool isCol(int col) const;
-    QTableWidgetItem *cell(int row, int col) const;
     void resizeTable(int rows, int cols);
-    void applyCellLook(int row, int col);
-    void applyColumnLook(int col);
-    void applyAllLooks();
     void applyColumnWidth(int col);
     void applyRowHeight(int row);
+    void applySectionSize(QHeaderView *header, int section, int twips);
     void rememberResizedColumn(int col, int pixels);
     void rememberResizedRow(int row, int pixels);
     void showCurrentCell();
@@ -104,8 +110,8 @@ private:
     bool joinsLeft(int row, int col) const;
     bool joinsAbove(int row, int col) const;
 
-    QTableWidget *m_table;
-    int m_fixedRows = 1;
+    FlexGridModel *m_model;
+    QTableView *m_table;
     int m_row = 1;
     int m_col = 0;
     int m_mergeCells = MergeNever;

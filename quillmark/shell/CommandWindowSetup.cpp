@@ -1,5 +1,8 @@
 #include "quillmark/shell/CommandWindowSetup.h"
 
+#include "quillmark/admin/AdminWindows.h"
+#include "quillmark/printing/PrintingWindows.h"
+#include "quillmark/queries/QueryWindows.h"
 #include "quillmark/verification/HistoryWindows.h"
 #include "quillmark/verification/VerificationWindows.h"
 
@@ -9,6 +12,9 @@ namespace quillmark {
 void registerCommandWindows()
 {
     registerVerificationWindows();
+    registerPrintingWindows();
+    registerAdminWindows();
+    registerQueryWindows();
     registerHistoryWindows();
 }
 

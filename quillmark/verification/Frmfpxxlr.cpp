@@ -12,8 +12,9 @@
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
+#include "quillmark/common/BrowseExportDir.h"
 #include "quillmark/common/mDateBase.h"
-#include "quillmark/verification/LoopYield.h"
+#include "quillmark/common/LoopYield.h"
 #include "quillmark/verification/RecordRow.h"
 #include "quillmark/verification/VerificationStore.h"
 
@@ -157,8 +158,8 @@ void Frmfpxxlr::DeleteFileRecords() { store::deleteFileRecords(fields().CurFileN
 
 void Frmfpxxlr::BrowseExportDir()
 {
-    ExportDir = services::DialogService::instance().existingDirectory(
-        this, QStringLiteral("请选择文件存放路径："), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    quillmark::BrowseExportDir(this, QStringLiteral("请选择文件存放路径："),
+                               QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
 QString Frmfpxxlr::cxfpzldm(const QString& name)
@@ -180,7 +181,7 @@ void Frmfpxxlr::LoadFileList()
         QList<QTreeWidgetItem*> entries;
         LoopYield yield;
         for (const QString& name : names) {
-            yield.due();
+            yield.maybeYield();
             auto* entry = new QTreeWidgetItem(QStringList{name});
             entry->setIcon(0, RecordRow::icon());
             entries << entry;
@@ -223,7 +224,7 @@ void Frmfpxxlr::LoadRecords(const QString& fileName)
         qint64 amount = 0;
         LoopYield yield;
         for (const VerificationRecord& record : records) {
-            yield.due();
+            yield.maybeYield();
             rows << new RecordRow(int(rows.size()) + 1, record);
             copies += record.copies;
             amount += record.amount;
@@ -326,7 +327,7 @@ void Frmfpxxlr::onSelectAllToggled(bool checked)
         LoopYield yield;
         const int count = ui->lvwTable->topLevelItemCount();
         for (int i = 0; i < count; ++i) {
-            yield.due();
+            yield.maybeYield();
             QTreeWidgetItem* row = ui->lvwTable->topLevelItem(i);
             if (row->checkState(0) != state)
                 row->setCheckState(0, state);

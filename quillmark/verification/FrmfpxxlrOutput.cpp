@@ -9,7 +9,7 @@
 #include "platform/services/MessageService.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/common/WindowRegistry.h"
-#include "quillmark/verification/LoopYield.h"
+#include "quillmark/common/LoopYield.h"
 #include "quillmark/verification/VerificationExport.h"
 #include "quillmark/verification/VerificationSheet.h"
 #include "quillmark/verification/VerificationStore.h"
@@ -96,7 +96,7 @@ void Frmfpxxlr::onExportXml()
     LoopYield yield;
     ExportHooks hooks;
     hooks.beforeRow = [&](int row) {
-        yield.due();
+        yield.maybeYield();
         setStatusText(QStringLiteral("正在生成第%1条数据，请稍候...").arg(row));
     };
     hooks.typeCode = [](const QString& name) { return verification_store::invoiceTypeCode(name); };
@@ -123,7 +123,7 @@ void Frmfpxxlr::onPrintSheet()
     const VerificationSnapshot snap = outputSnapshot();
     setOutputRunning(true);
     LoopYield yield;
-    printVerificationSheet(this, Cell20001, snap, services::Clock::now().date(), [&] { yield.due(); });
+    printVerificationSheet(this, Cell20001, snap, services::Clock::now().date(), [&] { yield.maybeYield(); });
     setOutputRunning(false);
 }
 

@@ -9,7 +9,7 @@
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
-#include "quillmark/verification/LoopYield.h"
+#include "quillmark/common/LoopYield.h"
 #include "quillmark/verification/RecordRow.h"
 #include "quillmark/verification/VerificationRecord.h"
 
@@ -120,7 +120,7 @@ void Frmfpyjcx::fillDistinct(QComboBox* list, const QString& sql)
     QList<QPair<QByteArray, QString>> values;
     LoopYield yield;
     for (; !rows.eof(); rows.moveNext()) {
-        yield.due();
+        yield.maybeYield();
         const QString value = rows.value(0).toString();
         if (!value.isEmpty())
             values.append({gbk::encode(value), value});
@@ -317,7 +317,7 @@ void Frmfpyjcx::fillPage(const database::KeysetPage& page, int32_t pageNumber)
     const qint64 firstNumber = qint64(pageNumber - 1) * kPageSize + 1;
     LoopYield yield;
     for (qsizetype i = 0; i < page.rows.size(); ++i) {
-        yield.due();
+        yield.maybeYield();
         auto* item = new QTreeWidgetItem(QStringList{QString::number(firstNumber + i)} + recordListTexts(recordOfPageRow(page.rows[i])));
         item->setIcon(0, RecordRow::icon());
         items << item;

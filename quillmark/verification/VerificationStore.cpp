@@ -4,7 +4,7 @@
 #include "platform/database/Recordset.h"
 #include "platform/database/Transaction.h"
 #include "quillmark/common/SharedQuery.h"
-#include "quillmark/verification/LoopYield.h"
+#include "quillmark/common/LoopYield.h"
 
 #include <QVariant>
 
@@ -60,7 +60,7 @@ QStringList codeTableColumn(const QString& table, const QString& field)
     QStringList values;
     LoopYield yield;
     for (; !rows.eof(); rows.moveNext()) {
-        yield.due();
+        yield.maybeYield();
         values << rows.text(field);
     }
     closeSharedRecordset();
@@ -173,7 +173,7 @@ void deleteRecords(const QList<qint64>& ids, const QString& fileName)
     database::Transaction transaction(connection);
     LoopYield yield;
     for (qsizetype first = 0; first < ids.size(); first += kIdsPerStatement) {
-        yield.due();
+        yield.maybeYield();
         const QList<qint64> chunk = ids.mid(first, kIdsPerStatement);
         QVariantList values{fileName};
         for (const qint64 id : chunk)

@@ -74,6 +74,14 @@ std::optional<QFont> ScriptedDialogs::font(QWidget*, const QFont&) { return take
 
 std::optional<QColor> ScriptedDialogs::color(QWidget*, const QColor&) { return takeFront(colors); }
 
+std::optional<services::FontAndColor> ScriptedDialogs::fontAndColor(QWidget*, const QString& title,
+                                                                    const services::FontAndColor& initial)
+{
+    captions << title;
+    fontAndColorShown.push_back(initial);
+    return takeFront(fontsAndColors);
+}
+
 bool ScriptedDialogs::printSetup(QWidget*, QPrinter&) { return takeFront(printSetups).value_or(false); }
 
 std::optional<services::PrintTarget> ScriptedDialogs::printTarget(QWidget*, const services::PrintTarget& preset)
@@ -81,5 +89,8 @@ std::optional<services::PrintTarget> ScriptedDialogs::printTarget(QWidget*, cons
     printPresets << preset;
     return takeFront(printTargets);
 }
+
+ScriptedDocuments::ScriptedDocuments() { services::DocumentService::install(this); }
+ScriptedDocuments::~ScriptedDocuments() { services::DocumentService::install(nullptr); }
 
 } // namespace testing_support

@@ -2,6 +2,7 @@
 // Test doubles for the message and dialog seams: they record what a window asked and answer from a
 // script. Construct one in a test; it installs itself and uninstalls when destroyed.
 #include "platform/services/DialogService.h"
+#include "platform/services/DocumentService.h"
 #include "platform/services/MessageService.h"
 
 #include <QList>
@@ -55,6 +56,8 @@ public:
     std::deque<bool> printSetups;
     std::deque<services::PrintTarget> printTargets;
     QList<services::PrintTarget> printPresets; // every preset offered, in order
+    std::deque<services::FontAndColor> fontsAndColors;
+    std::deque<services::FontAndColor> fontAndColorShown; // what each font-and-colour dialog opened with
     QStringList captions; // every caption asked, in order
 
     QString existingDirectory(QWidget*, const QString& caption, const QString&) override;
@@ -62,8 +65,27 @@ public:
     QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override;
     std::optional<QFont> font(QWidget*, const QFont&) override;
     std::optional<QColor> color(QWidget*, const QColor&) override;
+    std::optional<services::FontAndColor> fontAndColor(QWidget*, const QString& title,
+                                                       const services::FontAndColor& initial) override;
     bool printSetup(QWidget*, QPrinter&) override;
     std::optional<services::PrintTarget> printTarget(QWidget*, const services::PrintTarget& preset) override;
+};
+
+// Records the files a window asked the desktop to show; answers with accept.
+class ScriptedDocuments final : public services::DocumentService
+{
+public:
+    ScriptedDocuments();
+    ~ScriptedDocuments() override;
+
+    bool open(const QString& path) override
+    {
+        opened << path;
+        return accept;
+    }
+
+    QStringList opened;
+    bool accept = true;
 };
 
 } // namespace testing_support

@@ -1,18 +1,28 @@
 // pagecraft_preview_shots <output folder>: opens the preview on a sample order list and grabs it at
-// 100 %, at "整页", and at "双页" with margin lines on a wide window, then the printer dialog; run
-// it on a real (virtual) display: xvfb-run build/release/bin/pagecraft_preview_shots docs/screenshots
+// 100 %, at "整页", and at "双页" with margin lines on a wide window, then the printer dialog, the
+// image dialog, the five tabs of the settings window and the text editor; run it on a real
+// (virtual) display: xvfb-run build/release/bin/pagecraft_preview_shots docs/screenshots
 #include "pagecraft/Report.h"
+#include "pagecraft/windows/frmExport2Jpg.h"
 #include "pagecraft/windows/frmExport2Prn.h"
+#include "pagecraft/windows/frmSet.h"
+#include "pagecraft/windows/frmText.h"
 #include "pagecraft/windows/frmPreview.h"
 #include "platform/widgets/FlexGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
 #include <QPixmap>
 #include <cstdio>
 
 namespace {
+
+bool grab(QWidget& window, const QDir& out, const QString& name);
 
 void fillGrid(FlexGrid& grid)
 {
@@ -57,6 +67,51 @@ void addTitles(pagecraft::Report& report)
     report.Title()->AddText("title", text("销售订单明细", 16, true));
     report.Tail()->AlignMode = pagecraft::tyPage;
     report.Tail()->AddText("page", text("第&P页 共&S页", 9, false));
+    auto note = text("打印日期：&D", 9, false);
+    note->Align = pagecraft::tyRight;
+    note->ForeColor = 0x800000;
+    report.Header()->AddText("date", note);
+    report.Header()->AddText("shop", text("门店：城东店|制表：王丽", 9, false));
+}
+
+// The settings window on each of its tabs.
+bool grabSettings(pagecraft::Report& report, QWidget& owner, const QDir& out)
+{
+    static const char* const names[] = {"page", "collection", "colheader", "content", "template"};
+    report.setTemplateFile(QStringLiteral("/home/operator/报表模板/销售订单.txt"));
+    pagecraft::frmSet settings(&report, &owner);
+    settings.show();
+    bool ok = true;
+    for (int tab = 0; tab < 5; ++tab) {
+        emit settings.findChild<QTabBar*>("tabBK")->tabBarClicked(tab);
+        ok = grab(settings, out, QStringLiteral("pagecraft-settings-%1.png").arg(QLatin1String(names[tab]))) && ok;
+    }
+    settings.close();
+    report.setTemplateFile(QString());
+    return ok;
+}
+
+// The text editor on a title text, on its text tab and on its font tab with the sample.
+bool grabTextEditor(pagecraft::Report& report, QWidget& owner, const QDir& out)
+{
+    pagecraft::frmText editor(&owner);
+    editor.cText = report.Title()->GetText("title");
+    editor.bEditStringX = editor.bEditWidth = editor.bEditHeight = editor.bEditRowHeight = true;
+    editor.show();
+    bool ok = grab(editor, out, "pagecraft-text-editor.png");
+    editor.findChild<QTabBar*>("tbBK")->setCurrentIndex(3);
+    ok = grab(editor, out, "pagecraft-text-editor-font.png") && ok;
+    editor.close();
+    return ok;
+}
+
+bool grabImageDialog(pagecraft::Report& report, QWidget& owner, const QDir& out)
+{
+    pagecraft::frmExport2Jpg dialog(&report, &owner);
+    dialog.findChild<QLineEdit*>("txtPath")->setText(QStringLiteral("/home/operator/图形输出"));
+    dialog.findChild<QLineEdit*>("txtPrefix")->setText(QStringLiteral("订单"));
+    dialog.show();
+    return grab(dialog, out, "pagecraft-image-dialog.png");
 }
 
 bool grab(QWidget& window, const QDir& out, const QString& name)
@@ -95,6 +150,10 @@ int main(int argc, char** argv)
         pagecraft::frmExport2Prn dialog(&report, &preview);
         dialog.show();
         ok = grab(dialog, out, "pagecraft-print-dialog.png") && ok;
+        dialog.close();
+        ok = grabImageDialog(report, preview, out) && ok;
+        ok = grabSettings(report, preview, out) && ok;
+        ok = grabTextEditor(report, preview, out) && ok;
     }
     {
         pagecraft::frmPreview preview(&report);

@@ -102,3 +102,5 @@ CREATE TABLE "GeneralSales1_1" (
   "Price1"        REAL,
   "Amountcharge1" REAL
 );
+CREATE INDEX "InvoiceByIssue" ON "Invoice" ("DateIssue", "InvoiceNo");
+CREATE INDEX "ItemLinesByInvoice" ON "GeneralSales1_1" ("InvoiceCode", "InvoiceNo");

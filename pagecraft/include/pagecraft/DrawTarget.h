@@ -33,6 +33,9 @@ public:
     virtual void Line(double x1, double y1, double x2, double y2, qint32 color) = 0;
     // Draws text with its top-left corner at the current position.
     virtual void Print(const QString& text) = 0;
+    // Puts on the surface whatever the target still holds back; every PrintIt of the report calls
+    // it when its page part is drawn.
+    virtual void flush() {}
 };
 
 } // namespace pagecraft

@@ -87,10 +87,24 @@ TEST(PreviewWindow, opensWithTheFirstPartsAtOneHundredPercent)
     EXPECT_EQ(window->partPlace(1)->x(), 50); // wider than the area: scrolled from its left edge
     EXPECT_GT(window->HS().Max(), 0);
     EXPECT_GT(window->VS().Max(), 0);
-    // The settings and image export windows are not available yet.
-    EXPECT_FALSE(action(window.get(), "set")->isEnabled());
-    EXPECT_FALSE(action(window.get(), "export")->isEnabled());
+    EXPECT_TRUE(action(window.get(), "set")->isEnabled());
+    EXPECT_TRUE(action(window.get(), "export")->isEnabled());
     EXPECT_TRUE(action(window.get(), "printer")->isEnabled());
+}
+
+TEST(PreviewWindow, theStripsEndAtTheEdgesOfTheWindow)
+{
+    auto report = a4Report(3);
+    for (const QSize size : {QSize(621, 419), QSize(900, 700), QSize(390, 252)}) {
+        auto window = openPreview(*report, size);
+        const QRect bottom = window->findChild<QWidget*>("picBot")->geometry();
+        const QRect right = window->findChild<QWidget*>("picRight")->geometry();
+        const QRect area = window->findChild<QWidget*>("picBK")->geometry();
+        EXPECT_EQ(bottom.bottom() + 1, window->height()) << size.width();
+        EXPECT_EQ(bottom.top(), area.bottom() + 1) << size.width();
+        EXPECT_EQ(right.height(), area.height()) << size.width();
+        EXPECT_NEAR(right.right() + 1, window->width(), 1) << size.width();
+    }
 }
 
 TEST(PreviewWindow, theZoomButtonStepsThroughTheItemsInACircle)
@@ -301,7 +315,7 @@ TEST(PreviewOpening, previewShowsTheWindowModallyWithoutOwnerAndReturnsWhenItClo
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
-TEST(PreviewOpening, printOpensThePrinterDialogOwnedByThePreview)
+TEST(PreviewOpening, printAndExportOpenTheirDialogsOwnedByThePreview)
 {
     auto report = a4Report(2);
     auto window = openPreview(*report);
@@ -315,6 +329,18 @@ TEST(PreviewOpening, printOpensThePrinterDialogOwnedByThePreview)
                });
     EXPECT_EQ(shown, "frmExport2Prn");
     EXPECT_EQ(owner, window.get());
+    // The export button and its "jpg" item open the image dialog.
+    for (const char* key : {"export", "jpg"}) {
+        shown.clear();
+        whileModal([&] { action(window.get(), key)->trigger(); },
+                   [&](QWidget* modal) {
+                       ASSERT_NE(modal, nullptr);
+                       shown = modal->objectName();
+                       owner = modal->parentWidget();
+                   });
+        EXPECT_EQ(shown, "frmExport2Jpg") << key;
+        EXPECT_EQ(owner, window.get());
+    }
     action(window.get(), "help")->trigger();
     action(window.get(), "html")->trigger();
     EXPECT_TRUE(window->isVisible());

@@ -72,3 +72,34 @@ TEST_F(SpoolerTest, theCurrentPaperInLandscapeSwapsItsSides)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpoolerTest, theCurrentPaperAndThePapersThePrinterTakes)
+{
+    auto& printers = printer::PrinterService::instance();
+    const auto paper = printers.currentPaper(pdf.name);
+    ASSERT_TRUE(paper);
+    EXPECT_EQ(paper->id(), QPageSize::A4);
+    EXPECT_FALSE(printers.currentPaper("no such printer"));
+
+    const auto mm = [](double width, double height) {
+        return QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    };
+    EXPECT_TRUE(printers.acceptsPaper(pdf.name, QPageSize(QPageSize::A5)));
+    EXPECT_TRUE(printers.acceptsPaper(pdf.name, mm(241, 93)));
+    EXPECT_FALSE(printers.acceptsPaper(pdf.name, mm(5, 93)));  // below the driver's smallest side
+    EXPECT_FALSE(printers.acceptsPaper("no such printer", mm(241, 93)));
+}
+
+TEST_F(SpoolerTest, aJobKnowsWhereThePrintableAreaBegins)
+{
+    auto job = printer::PrinterService::instance().startJob(
+        {pdf.name, "printer-printable-origin", QPageSize(QPageSize::A5), QPageLayout::Portrait, true});
+    ASSERT_NE(job, nullptr);
+    // The virtual PDF printer has no hardware margins.
+    EXPECT_EQ(job->printableOrigin(), QPointF(0, 0));
+    job->abort();
+}
+
+} // namespace

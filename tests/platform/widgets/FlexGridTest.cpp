@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMetaMethod>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,21 @@ TEST(FlexGridContract, OffersEveryNameWithItsSignature)
     }
 }
 
+// One cell of the grid's table as a view shows it.
+class CellView
+{
+public:
+    explicit CellView(QModelIndex index) : m_index(index) {}
+    const CellView *operator->() const { return this; }
+    Qt::ItemFlags flags() const { return m_index.flags(); }
+    QBrush background() const { return m_index.data(Qt::BackgroundRole).value<QBrush>(); }
+    QBrush foreground() const { return m_index.data(Qt::ForegroundRole).value<QBrush>(); }
+    int textAlignment() const { return m_index.data(Qt::TextAlignmentRole).toInt(); }
+
+private:
+    QModelIndex m_index;
+};
+
 class FlexGridTest : public ::testing::Test
 {
 protected:
@@ -63,7 +78,7 @@ protected:
                 ASSERT_TRUE(call<bool>(&grid, "setTextMatrix", r, c, texts[r][c]));
     }
 
-    const QTableWidgetItem *item(int row, int col) const { return grid.table()->item(row, col); }
+    CellView item(int row, int col) const { return CellView(grid.table()->model()->index(row, col)); }
 
     FlexGrid grid;
 };
@@ -115,7 +130,7 @@ TEST_F(FlexGridTest, FixedRowsLookLikeAHeaderAndStayWithinTheRows)
 TEST_F(FlexGridTest, WidthsAndHeightsAreTwipsOfFifteenPerPixel)
 {
     shape(3, 3, 1);
-    const QTableWidget *table = grid.table();
+    const QTableView *table = grid.table();
 
     EXPECT_EQ(call<int>(&grid, "colWidth", 0), FlexGrid::kDefaultSize);
     EXPECT_EQ(table->columnWidth(0), table->horizontalHeader()->defaultSectionSize());
@@ -224,12 +239,14 @@ struct MergeCase {
 };
 
 // The spans of the table, each once, by its top-left cell.
-std::vector<Span> spansOf(const QTableWidget *table)
+std::vector<Span> spansOf(const QTableView *table)
 {
     std::vector<Span> spans;
-    std::vector<std::vector<bool>> covered(table->rowCount(), std::vector<bool>(table->columnCount(), false));
-    for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
+    const int rows = table->model()->rowCount();
+    const int cols = table->model()->columnCount();
+    std::vector<std::vector<bool>> covered(rows, std::vector<bool>(cols, false));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
             const Span span{r, c, table->rowSpan(r, c), table->columnSpan(r, c)};
             if (covered[r][c] || (span.rowSpan == 1 && span.colSpan == 1))
                 continue;
@@ -292,6 +309,50 @@ TEST_F(FlexGridTest, EqualNeighboursMergeInMergeRowsAndColumns)
     call<bool>(&grid, "setTextMatrix", 2, 0, QString("C"));
     QCoreApplication::processEvents();
     EXPECT_EQ(spansOf(grid.table()), std::vector<Span>{});
+}
+
+} // namespace
+
+namespace {
+
+// The model a reader may take the cells from mirrors TextMatrix, and views hear of a burst of
+// changes once, as one range covering every changed cell.
+TEST_F(FlexGridTest, ModelMirrorsTheCellsAndAnnouncesChangesOnce)
+{
+    shape(4, 3, 1);
+    QAbstractItemModel *model = get(&grid, "model").value<QAbstractItemModel *>();
+    ASSERT_NE(model, nullptr);
+    QCoreApplication::processEvents();
+
+    std::vector<std::pair<QModelIndex, QModelIndex>> changes;
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&changes](const QModelIndex &from, const QModelIndex &to) { changes.emplace_back(from, to); });
+    fill({{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}});
+    EXPECT_TRUE(changes.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].first, model->index(0, 0));
+    EXPECT_EQ(changes[0].second, model->index(2, 2));
+
+    shape(3, 2, 1); // shrink, then grow back: kept cells keep their texts, new ones are empty
+    shape(5, 4, 1);
+    ASSERT_EQ(model->rowCount(), 5);
+    ASSERT_EQ(model->columnCount(), 4);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(model->index(r, c).data().toString(), call<QString>(&grid, "TextMatrix", r, c)) << r << "," << c;
+    EXPECT_EQ(model->index(2, 1).data().toString(), "h");
+    EXPECT_EQ(model->index(2, 2).data().toString(), "");
+}
+
+TEST_F(FlexGridTest, HeaderRowsTakeTheButtonColourOfThePalette)
+{
+    shape(3, 2, 1);
+    QPalette palette = grid.palette();
+    palette.setColor(QPalette::Button, QColor(10, 20, 30));
+    grid.setPalette(palette);
+    EXPECT_EQ(item(0, 1)->background().color(), QColor(10, 20, 30));
+    EXPECT_EQ(item(1, 1)->background().style(), Qt::NoBrush);
 }
 
 } // namespace

@@ -205,6 +205,10 @@ public:
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QFont> font(QWidget*, const QFont&) override { return std::nullopt; }
     std::optional<QColor> color(QWidget*, const QColor&) override { return std::nullopt; }
+    std::optional<services::FontAndColor> fontAndColor(QWidget*, const QString&, const services::FontAndColor&) override
+    {
+        return std::nullopt;
+    }
     bool printSetup(QWidget*, QPrinter&) override { return false; }
     std::optional<services::PrintTarget> printTarget(QWidget*, const services::PrintTarget& preset) override
     {

@@ -1,4 +1,4 @@
-#include "quillmark/verification/LoopYield.h"
+#include "quillmark/common/LoopYield.h"
 
 #include <QCoreApplication>
 
@@ -9,12 +9,18 @@ constexpr qint64 kYieldMilliseconds = 30;
 
 LoopYield::LoopYield() { m_since.start(); }
 
-void LoopYield::due()
+bool LoopYield::isDue() const { return m_since.elapsed() >= kYieldMilliseconds; }
+
+void LoopYield::yieldNow()
 {
-    if (m_since.elapsed() < kYieldMilliseconds)
-        return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_since.restart();
+}
+
+void LoopYield::maybeYield()
+{
+    if (isDue())
+        yieldNow();
 }
 
 } // namespace quillmark

@@ -1,0 +1,254 @@
+#include "platform/workbook/Workbook.h"
+
+#include "platform/codepage/Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace workbook {
+namespace {
+
+// Excel's widest column.
+constexpr int kMaxColumnWidth = 255;
+
+int decimalsOf(const QString& numberFormat)
+{
+    const qsizetype point = numberFormat.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int decimals = 0;
+    for (qsizetype i = point + 1; i < numberFormat.size() && numberFormat[i] == QLatin1Char('0'); ++i)
+        ++decimals;
+    return decimals;
+}
+
+// A file the user marked read-only is never replaced, even by a user the system lets write it.
+// How many characters the number takes when shown in its format: sign, whole digits, point and
+// decimals (general format: up to 15 significant digits, counted without formatting them).
+int shownLength(double value, const QString& numberFormat)
+{
+    if (numberFormat.isEmpty() && (value != std::floor(value) || std::fabs(value) >= 1e15))
+        return int(QString::number(value, 'g', 15).size());
+    const int decimals = numberFormat.isEmpty() ? 0 : decimalsOf(numberFormat);
+    int whole = 1;
+    for (double magnitude = std::fabs(value); magnitude >= 10.0 && whole < 309; magnitude /= 10.0)
+        ++whole;
+    return (value < 0 ? 1 : 0) + whole + (decimals > 0 ? decimals + 1 : 0);
+}
+
+// The code page 936 length; text of ASCII only, the usual case, needs no conversion.
+int gbkLength(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return gbk::byteLength(text);
+    return int(text.size());
+}
+
+bool refusesReplacing(const QFileInfo& file)
+{
+    return file.exists() && (file.isDir() || !file.isWritable() || !(file.permissions() & QFile::WriteOwner));
+}
+
+} // namespace
+
+struct Workbook::Impl
+{
+    struct Sheet
+    {
+        lxw_worksheet* worksheet = nullptr;
+        std::vector<int> widths; // longest entry per column, in code page 936 bytes
+    };
+
+    lxw_workbook* book = nullptr;
+    std::vector<Sheet> sheets;
+    std::map<QString, lxw_format*> formats;
+    QString target;
+    QString temporary;
+    QString error;
+
+    bool fail(const QString& text)
+    {
+        if (error.isEmpty())
+            error = text;
+        return false;
+    }
+    bool check(lxw_error result, const char* step)
+    {
+        if (result == LXW_NO_ERROR)
+            return true;
+        return fail(QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromUtf8(lxw_strerror(result))));
+    }
+    bool writable() const { return book && !sheets.empty() && error.isEmpty(); }
+
+    void noteWidth(int col, int bytes)
+    {
+        std::vector<int>& widths = sheets.back().widths;
+        if (col >= int(widths.size()))
+            widths.resize(col + 1, 0);
+        widths[col] = std::max(widths[col], bytes);
+    }
+
+    lxw_format* format(const QString& numberFormat)
+    {
+        if (numberFormat.isEmpty())
+            return nullptr;
+        auto found = formats.find(numberFormat);
+        if (found != formats.end())
+            return found->second;
+        lxw_format* made = workbook_add_format(book);
+        format_set_num_format(made, numberFormat.toUtf8().constData());
+        formats.emplace(numberFormat, made);
+        return made;
+    }
+
+    void fitColumns()
+    {
+        for (Sheet& sheet : sheets)
+            for (int col = 0; col < int(sheet.widths.size()); ++col)
+                if (sheet.widths[col] > 0)
+                    worksheet_set_column(sheet.worksheet, lxw_col_t(col), lxw_col_t(col),
+                                         std::min(sheet.widths[col] + 1, kMaxColumnWidth), nullptr);
+    }
+
+    void removeTemporary()
+    {
+        if (!temporary.isEmpty())
+            QFile::remove(temporary);
+        temporary.clear();
+    }
+
+    void drop()
+    {
+        if (book)
+            lxw_workbook_free(book);
+        book = nullptr;
+        sheets.clear();
+        formats.clear();
+        removeTemporary();
+    }
+};
+
+Workbook::Workbook() : d(std::make_unique<Impl>()) {}
+
+Workbook::~Workbook() { abandon(); }
+
+bool Workbook::create(const QString& targetPath)
+{
+    abandon();
+    d->error.clear();
+    const QFileInfo target(targetPath);
+    if (targetPath.isEmpty() || !target.dir().exists())
+        return d->fail(QStringLiteral("The folder of %1 does not exist.").arg(targetPath));
+    if (refusesReplacing(target))
+        return d->fail(QStringLiteral("%1 cannot be replaced.").arg(targetPath));
+
+    // Reserve a unique name beside the target; the library then writes the file under it.
+    QTemporaryFile reserved(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    reserved.setAutoRemove(false);
+    if (!reserved.open())
+        return d->fail(QStringLiteral("No temporary file can be made beside %1: %2").arg(targetPath, reserved.errorString()));
+    d->temporary = reserved.fileName();
+    reserved.close();
+
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    d->book = workbook_new_opt(QFile::encodeName(d->temporary).constData(), &options);
+    if (!d->book) {
+        d->removeTemporary();
+        return d->fail(QStringLiteral("The workbook cannot be made."));
+    }
+    d->target = target.absoluteFilePath();
+    return true;
+}
+
+bool Workbook::addSheet(const QString& name)
+{
+    if (!d->book || !d->error.isEmpty())
+        return d->fail(QStringLiteral("The workbook is not open."));
+    lxw_worksheet* sheet = workbook_add_worksheet(d->book, name.toUtf8().constData());
+    if (!sheet)
+        return d->fail(QStringLiteral("The sheet name %1 is refused.").arg(name));
+    d->sheets.push_back({sheet, {}});
+    return true;
+}
+
+bool Workbook::writeText(int row, int col, const QString& text)
+{
+    if (!d->writable())
+        return d->fail(QStringLiteral("The workbook is not open."));
+    if (text.isEmpty())
+        return true;
+    if (!d->check(worksheet_write_string(d->sheets.back().worksheet, lxw_row_t(row), lxw_col_t(col),
+                                         text.toUtf8().constData(), nullptr),
+                  "write text"))
+        return false;
+    d->noteWidth(col, gbkLength(text));
+    return true;
+}
+
+bool Workbook::writeNumber(int row, int col, double value, const QString& numberFormat)
+{
+    if (!d->writable())
+        return d->fail(QStringLiteral("The workbook is not open."));
+    if (!d->check(worksheet_write_number(d->sheets.back().worksheet, lxw_row_t(row), lxw_col_t(col), value,
+                                         d->format(numberFormat)),
+                  "write number"))
+        return false;
+    d->noteWidth(col, shownLength(value, numberFormat));
+    return true;
+}
+
+bool Workbook::save()
+{
+    if (!d->book || !d->error.isEmpty()) {
+        d->fail(QStringLiteral("The workbook is not open."));
+        abandon();
+        return false;
+    }
+    d->fitColumns();
+    const lxw_error closed = workbook_close(d->book); // frees the workbook, written or not
+    d->book = nullptr;
+    d->sheets.clear();
+    d->formats.clear();
+    if (!d->check(closed, "save")) {
+        d->removeTemporary();
+        return false;
+    }
+    // The target may have turned read-only meanwhile; rename() would replace it regardless.
+    const QFileInfo target(d->target);
+    if (refusesReplacing(target)) {
+        d->removeTemporary();
+        return d->fail(QStringLiteral("%1 cannot be replaced.").arg(d->target));
+    }
+    // The temporary file was made private; the workbook gets the target's permissions, or the
+    // usual ones of a new document.
+    QFile::setPermissions(d->temporary, target.exists() ? target.permissions()
+                                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
+                                                              | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(d->temporary).constData(), QFile::encodeName(d->target).constData()) != 0) {
+        const int code = errno;
+        d->removeTemporary();
+        return d->fail(QStringLiteral("%1 cannot be written: %2").arg(d->target, QString::fromLocal8Bit(std::strerror(code))));
+    }
+    d->temporary.clear();
+    return true;
+}
+
+void Workbook::abandon() { d->drop(); }
+
+bool Workbook::isOpen() const { return d->book != nullptr; }
+
+QString Workbook::errorText() const { return d->error; }
+
+} // namespace workbook

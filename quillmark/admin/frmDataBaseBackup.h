@@ -1,0 +1,35 @@
+#pragma once
+// Copies the database file into a backup file "InvoiceBackup" + yyyymmdd + ".BF" in a folder the
+// operator picks. The copy is made while the shared connection is closed and checked before it
+// replaces a backup of the same day; the connection is reopened in every outcome.
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class frmDataBaseBackup;
+}
+
+namespace quillmark {
+
+class frmDataBaseBackup : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmDataBaseBackup(QWidget* parent = nullptr);
+    ~frmDataBaseBackup() override;
+
+private:
+    void onBrowse();
+    void onBackup();
+    QString makeFolder(const QString& folder);
+    QString backUp();
+
+    std::unique_ptr<Ui::frmDataBaseBackup> ui;
+};
+
+// Where the last backup's path is recorded (per-user settings of the program).
+inline constexpr const char* kBackupSettingsGroup = "DataBackup";
+inline constexpr const char* kBackupSettingsKey = "BackupPath";
+
+} // namespace quillmark

@@ -1,0 +1,28 @@
+#pragma once
+// Puts a backup file chosen by the operator in place of the database file. Only a sound backup of
+// this installation is taken; anything else is refused and the live database stays open as it was.
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class frmDataRenew;
+}
+
+namespace quillmark {
+
+class frmDataRenew : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmDataRenew(QWidget* parent = nullptr);
+    ~frmDataRenew() override;
+
+private:
+    void onBrowse();
+    void onRenew();
+
+    std::unique_ptr<Ui::frmDataRenew> ui;
+};
+
+} // namespace quillmark

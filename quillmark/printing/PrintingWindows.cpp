@@ -1,0 +1,45 @@
+#include "quillmark/printing/PrintingWindows.h"
+
+#include "platform/database/DatabaseError.h"
+#include "platform/database/Recordset.h"
+#include "quillmark/common/CommandWindows.h"
+#include "quillmark/common/SharedQuery.h"
+#include "quillmark/common/UserRights.h"
+#include "quillmark/common/WindowRegistry.h"
+#include "quillmark/common/mDateBase.h"
+#include "quillmark/printing/FrmModual1_PrintTrain.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace quillmark {
+
+bool currentUserCanInvoice()
+{
+    try {
+        database::Recordset user;
+        user.open(openSharedConnection(), QStringLiteral("SELECT CanInvoice FROM \"User\" WHERE UserName = ?"),
+                  {CurrentUser});
+        return !user.eof() && UserRights::granted(user.text(QStringLiteral("CanInvoice")));
+    } catch (const database::Error&) {
+        return false;
+    }
+}
+
+void registerPrintingWindows()
+{
+    setCommandWindow(CommandWindow::PrintTraining, [](QWidget* parent) {
+        if (!currentUserCanInvoice())
+            return;
+        auto* window = openWindow<FrmModual1_PrintTrain>(parent);
+        // In the middle of the screen, modal: the main window takes no input until it is closed.
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            window->move(screen->geometry().center() - window->rect().center());
+        window->exec();
+        if (parent)
+            parent->setEnabled(true);
+    });
+}
+
+} // namespace quillmark

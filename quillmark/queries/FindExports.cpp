@@ -1,0 +1,159 @@
+#include "quillmark/queries/FindExports.h"
+
+#include "platform/codepage/Gbk.h"
+#include "platform/database/DatabaseError.h"
+#include "platform/database/Recordset.h"
+#include "platform/workbook/Workbook.h"
+#include "quillmark/queries/ExportSupport.h"
+#include "quillmark/queries/InvoiceQuery.h"
+#include "quillmark/queries/QueryFields.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <cerrno>
+
+namespace quillmark {
+namespace {
+
+const QStringList kSheetHeaders{
+    QStringLiteral("序号"), QStringLiteral("开票日期"), QStringLiteral("发票代码"), QStringLiteral("发票号码"),
+    QStringLiteral("客户名称"), QStringLiteral("发票状态"), QStringLiteral("发票金额"), QStringLiteral("开票人"),
+    QStringLiteral("税额"), QStringLiteral("税率")};
+const QString kMoney = QStringLiteral("0.00");
+constexpr int kSqliteError = 1; // the database layer reports its failures as text only
+
+QString field(const database::Recordset& row, const char* name) { return row.text(QString::fromLatin1(name)); }
+QVariant valueOf(const database::Recordset& row, const char* name) { return row.value(QString::fromLatin1(name)); }
+
+[[noreturn]] void failWorkbook(const workbook::Workbook& book)
+{
+    throw ExportFailure{EIO, book.errorText()};
+}
+
+// A line break inside a field would split the record, so it becomes a blank.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QString branchLine(const database::Recordset& row)
+{
+    QStringList fields{field(row, "PayeeNO"),
+                             gridDate(valueOf(row, "DateIssue")),
+                             field(row, "InvoiceCode"),
+                             field(row, "InvoiceNo"),
+                             field(row, "Payer"),
+                             field(row, "InvoiceState"),
+                             numberText(valueOf(row, "AmountCharged"), 2),
+                             field(row, "Issudby"),
+                             numberText(valueOf(row, "SE"), 2),
+                             field(row, "sl")};
+    for (QString& text : fields)
+        text = oneLine(text);
+    return fields.join(QLatin1String("~~")) + QLatin1String(";\r\n");
+}
+
+// Runs the walk, turning a refused statement into an export failure.
+template <class Visit>
+void walk(database::Connection& connection, const InvoiceQuery& query, Visit visit)
+{
+    try {
+        query.forEachRow(connection, visit);
+    } catch (const database::Error& error) {
+        throw ExportFailure{kSqliteError, error.text()};
+    }
+}
+
+} // namespace
+
+void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& query, qint64 count, const QString& path,
+                       const RecordProgress& progress)
+{
+    workbook::Workbook book;
+    if (!book.create(path) || !book.addSheet(QStringLiteral("发票明细列表")))
+        failWorkbook(book);
+    for (int col = 0; col < kSheetHeaders.size(); ++col)
+        book.writeText(0, col, kSheetHeaders[col]);
+
+    qint64 record = 0;
+    qint64 turnover = 0;
+    qint64 tax = 0;
+    walk(connection, query, [&](const database::Recordset& row) {
+        ++record;
+        progress(record, count);
+        const std::optional<qint64> amount = tenThousandthsOf(valueOf(row, "AmountCharged"));
+        if (!amount)
+            throw ExportFailure{EINVAL, QStringLiteral("Invoice %1 has no amount.").arg(field(row, "InvoiceNo"))};
+        const std::optional<qint64> rowTax = tenThousandthsOf(valueOf(row, "SE"));
+        const int r = int(record);
+        book.writeNumber(r, 0, double(record));
+        book.writeText(r, 1, gridDate(valueOf(row, "DateIssue")));
+        book.writeText(r, 2, field(row, "InvoiceCode"));
+        book.writeText(r, 3, field(row, "InvoiceNo"));
+        book.writeText(r, 4, field(row, "Payer"));
+        book.writeText(r, 5, field(row, "InvoiceState"));
+        book.writeNumber(r, 6, fixedValue(*amount, 2), kMoney);
+        book.writeText(r, 7, field(row, "Issudby"));
+        if (rowTax)
+            book.writeNumber(r, 8, fixedValue(*rowTax, 2), kMoney);
+        book.writeText(r, 9, field(row, "sl"));
+        turnover += *amount;
+        tax += rowTax.value_or(0);
+        return book.errorText().isEmpty();
+    });
+    const int summary = int(record) + 1;
+    book.writeText(summary, 0, QStringLiteral("总发票数：") + QString::number(record));
+    book.writeText(summary + 1, 0, QStringLiteral("营业额：") + fixedText(turnover, 2));
+    book.writeText(summary + 2, 0, QStringLiteral("税额：") + fixedText(tax, 2));
+    if (!book.save())
+        failWorkbook(book);
+}
+
+QString branchFileName(const QDateTime& now)
+{
+    return QStringLiteral("FDFILE") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".FD");
+}
+
+void writeBranchFile(database::Connection& connection, const InvoiceQuery& query, qint64 count, const QString& folder,
+                     const QString& fileName, const RecordProgress& progress)
+{
+    const QString target = QDir(folder).filePath(fileName);
+    if (refusesReplacing(target))
+        throw ExportFailure{EACCES, QStringLiteral("%1 is read-only.").arg(target)};
+
+    // A private folder of this export only (mode 0700), removed when the export ends.
+    QTemporaryDir privateFolder;
+    if (!privateFolder.isValid())
+        throw ExportFailure{EIO, privateFolder.errorString()};
+    QFile temporary(privateFolder.filePath(QStringLiteral("tempfilefd.txt")));
+    if (!temporary.open(QIODevice::WriteOnly))
+        throw ExportFailure{EIO, temporary.errorString()};
+    qint64 record = 0;
+    walk(connection, query, [&](const database::Recordset& row) {
+        progress(++record, count);
+        const QByteArray line = gbk::encode(branchLine(row));
+        if (temporary.write(line) != line.size())
+            throw ExportFailure{EIO, temporary.errorString()};
+        return true;
+    });
+    temporary.close();
+
+    if (!temporary.open(QIODevice::ReadOnly))
+        throw ExportFailure{EIO, temporary.errorString()};
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly))
+        throw ExportFailure{EIO, copy.errorString()};
+    while (!temporary.atEnd()) {
+        const QByteArray chunk = temporary.read(1 << 16);
+        if (copy.write(chunk) != chunk.size())
+            throw ExportFailure{EIO, copy.errorString()};
+    }
+    if (!copy.commit())
+        throw ExportFailure{EIO, copy.errorString()};
+}
+
+} // namespace quillmark

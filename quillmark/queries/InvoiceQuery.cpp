@@ -1,0 +1,164 @@
+#include "quillmark/queries/InvoiceQuery.h"
+
+#include "platform/database/Connection.h"
+#include "platform/database/Recordset.h"
+#include "platform/database/Transaction.h"
+
+namespace quillmark {
+namespace {
+
+// The fields the query windows and exports read.
+const QString kColumns = QStringLiteral(
+    "ID, DateIssue, InvoiceCode, InvoiceNo, InvoiceState, Payer, AmountCharged, Issudby, SE, sl, PayeeNO");
+const QString kOrder = QStringLiteral(" ORDER BY DateIssue, InvoiceNo, ID");
+
+// Rows after the key in the result's order. NULL numbers sort first, so after a NULL number every
+// row of the same time with a number follows.
+QString afterKey(const InvoiceKey& key, QVariantList& values)
+{
+    values << key.dateIssue << key.dateIssue << key.dateIssue;
+    if (key.invoiceNo.isNull()) {
+        values << key.id;
+        return QStringLiteral(" AND DateIssue >= ? AND (DateIssue > ? OR (DateIssue = ? AND (InvoiceNo IS NOT NULL OR ID > ?)))");
+    }
+    values << key.invoiceNo << key.invoiceNo << key.id;
+    return QStringLiteral(" AND DateIssue >= ? AND (DateIssue > ? OR (DateIssue = ? AND "
+                          "(InvoiceNo > ? OR (InvoiceNo = ? AND ID > ?))))");
+}
+
+} // namespace
+
+InvoiceQuery::InvoiceQuery(InvoiceCriteria criteria) : m_criteria(std::move(criteria)) {}
+
+QString InvoiceQuery::filter(QVariantList& values) const
+{
+    QString where = QStringLiteral(" WHERE ID > 0 AND DateIssue IS NOT NULL");
+    if (m_criteria.issued) {
+        where += QStringLiteral(" AND DateIssue BETWEEN ? AND ?");
+        values << m_criteria.issued->first << m_criteria.issued->second;
+    }
+    if (m_criteria.rate) {
+        where += QStringLiteral(" AND sl = ?");
+        values << *m_criteria.rate;
+    }
+    if (m_criteria.numbers) {
+        where += QStringLiteral(" AND InvoiceNo BETWEEN ? AND ?");
+        values << m_criteria.numbers->first << m_criteria.numbers->second;
+    }
+    if (m_criteria.state) {
+        where += QStringLiteral(" AND InvoiceState = ?");
+        values << *m_criteria.state;
+    }
+    return where;
+}
+
+InvoiceTotals InvoiceQuery::totals(database::Connection& connection) const
+{
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT count(*) AS N, "
+                                       "total(CAST(round(AmountCharged * 10000) AS INTEGER)) AS Amount, "
+                                       "total(CAST(round(SE * 10000) AS INTEGER)) AS Tax FROM Invoice")
+                        + filter(values);
+    database::Recordset row;
+    row.open(connection, sql, values);
+    InvoiceTotals totals;
+    totals.count = row.value(QStringLiteral("N")).toLongLong();
+    totals.amount = qint64(row.value(QStringLiteral("Amount")).toDouble());
+    totals.tax = qint64(row.value(QStringLiteral("Tax")).toDouble());
+    return totals;
+}
+
+QString InvoiceQuery::pageSql(const QString& columns, const std::optional<InvoiceKey>& after, int limit,
+                              QVariantList& values) const
+{
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Invoice") + filter(values);
+    if (after)
+        sql += afterKey(*after, values);
+    values << limit;
+    return sql + kOrder + QStringLiteral(" LIMIT ?");
+}
+
+void InvoiceQuery::readPage(database::Connection& connection, database::Recordset& rows,
+                            const std::optional<InvoiceKey>& after, int limit) const
+{
+    QVariantList values;
+    const QString sql = pageSql(kColumns, after, limit, values);
+    if (rows.isOpen())
+        rows.close();
+    rows.open(connection, sql, values);
+}
+
+bool InvoiceQuery::forEachRow(database::Connection& connection,
+                              const std::function<bool(const database::Recordset&)>& visit, int pageSize) const
+{
+    // One read transaction: every page sees the same data, and the file is locked once.
+    database::Transaction reading(connection);
+    database::Recordset page;
+    std::optional<InvoiceKey> after;
+    for (;;) {
+        readPage(connection, page, after, pageSize);
+        if (page.recordCount() == 0)
+            return true;
+        for (page.moveFirst(); !page.eof(); page.moveNext()) {
+            if (!visit(page))
+                return false;
+            after = keyOf(page);
+        }
+        if (page.recordCount() < pageSize)
+            return true;
+    }
+}
+
+bool InvoiceQuery::forEachInvoiceWithItems(database::Connection& connection,
+                                           const std::function<bool(const IssuedInvoice&)>& visit, int pageSize) const
+{
+    // Columns of the joined rows, by position.
+    enum { Id, DateIssue, Code, Number, State, Payer, Amount, ItemKey, ItemName, Quantity, Price, ItemAmount };
+    database::Transaction reading(connection);
+    database::Recordset rows;
+    std::optional<InvoiceKey> after;
+    IssuedInvoice invoice;
+    for (;;) {
+        QVariantList values;
+        const QString page = pageSql(kColumns, after, pageSize, values);
+        if (rows.isOpen())
+            rows.close();
+        rows.open(connection,
+                  QStringLiteral("SELECT p.ID, p.DateIssue, p.InvoiceCode, p.InvoiceNo, p.InvoiceState, p.Payer, "
+                                 "p.AmountCharged, g.rowid, g.PLUName, g.Quanlity1, g.Price1, g.Amountcharge1 FROM (")
+                      + page
+                      + QStringLiteral(") AS p LEFT JOIN GeneralSales1_1 AS g ON g.InvoiceCode = p.InvoiceCode AND "
+                                       "g.InvoiceNo = p.InvoiceNo ORDER BY p.DateIssue, p.InvoiceNo, p.ID, g.rowid"),
+                  values);
+        int invoices = 0;
+        rows.moveFirst();
+        while (!rows.eof()) {
+            const qint64 id = rows.value(Id).toLongLong();
+            invoice.dateIssue = rows.value(DateIssue);
+            invoice.code = rows.value(Code).toString();
+            invoice.number = rows.value(Number).toString();
+            invoice.state = rows.value(State).toString();
+            invoice.payer = rows.value(Payer).toString();
+            invoice.amount = rows.value(Amount);
+            invoice.items.clear();
+            after = InvoiceKey{invoice.dateIssue, rows.value(Number), id};
+            for (; !rows.eof() && rows.value(Id).toLongLong() == id; rows.moveNext())
+                if (!rows.value(ItemKey).isNull())
+                    invoice.items.push_back({rows.value(ItemName).toString(), rows.value(Quantity), rows.value(Price),
+                                             rows.value(ItemAmount)});
+            ++invoices;
+            if (!visit(invoice))
+                return false;
+        }
+        if (invoices < pageSize)
+            return true;
+    }
+}
+
+InvoiceKey InvoiceQuery::keyOf(const database::Recordset& row)
+{
+    return {row.value(QStringLiteral("DateIssue")), row.value(QStringLiteral("InvoiceNo")),
+            row.value(QStringLiteral("ID")).toLongLong()};
+}
+
+} // namespace quillmark

@@ -1,0 +1,14 @@
+#pragma once
+// The detail query and the tax-office export windows open only through their command hooks.
+#include <QString>
+
+namespace quillmark {
+
+// Registers the openers of the detail query (right CanReport) and the two tax-office exports
+// (right CanHalt). Without the right an opener opens nothing.
+void registerQueryWindows();
+
+// Whether the operator who is logged in holds the right (a field of table User) "是".
+bool currentUserHolds(const QString& right);
+
+} // namespace quillmark

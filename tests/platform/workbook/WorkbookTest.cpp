@@ -1,0 +1,118 @@
+#include "platform/workbook/Workbook.h"
+
+#include "tests/platform/workbook/XlsxSheet.h"
+#include "tests/support/FileBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::XlsxSheet;
+using workbook::Workbook;
+
+class WorkbookFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    QString target() const { return folder.filePath(QStringLiteral("out.xlsx")); }
+    QStringList folderEntries() const
+    {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(WorkbookFile, TextStaysTextNumbersKeepTheirFormatAndColumnsFitTheLongestEntry)
+{
+    Workbook book;
+    ASSERT_TRUE(book.create(target())) << book.errorText().toStdString();
+    ASSERT_TRUE(book.addSheet(QStringLiteral("发票明细列表")));
+    EXPECT_TRUE(book.writeText(0, 0, QStringLiteral("00001234")));
+    EXPECT_TRUE(book.writeText(0, 1, QStringLiteral("=SUM(A1:A2)")));
+    EXPECT_TRUE(book.writeText(0, 2, QStringLiteral("客户名称")));
+    EXPECT_TRUE(book.writeText(0, 3, QString())); // stays empty
+    EXPECT_TRUE(book.writeNumber(1, 0, 12.5, QStringLiteral("0.00")));
+    EXPECT_TRUE(book.writeNumber(1, 1, 12.5, QStringLiteral("0.000")));
+    EXPECT_TRUE(book.writeNumber(1, 2, 7));
+    ASSERT_TRUE(book.save()) << book.errorText().toStdString();
+
+    EXPECT_EQ(testing_support::xlsxSheetNames(target()), QStringList{QStringLiteral("发票明细列表")});
+    const XlsxSheet sheet(target());
+    EXPECT_EQ(sheet.text(QStringLiteral("A1")), QStringLiteral("00001234"));
+    EXPECT_FALSE(sheet.cell(QStringLiteral("A1")).isNumber);
+    EXPECT_EQ(sheet.text(QStringLiteral("B1")), QStringLiteral("=SUM(A1:A2)"));
+    EXPECT_FALSE(sheet.cell(QStringLiteral("B1")).isNumber);
+    EXPECT_EQ(sheet.text(QStringLiteral("C1")), QStringLiteral("客户名称"));
+    EXPECT_EQ(sheet.cellCount(), 6);
+    EXPECT_TRUE(sheet.cell(QStringLiteral("A2")).isNumber);
+    EXPECT_EQ(sheet.text(QStringLiteral("A2")), QStringLiteral("12.5"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("A2")).format, QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("B2")).format, QStringLiteral("0.000"));
+    EXPECT_EQ(sheet.cell(QStringLiteral("C2")).format, QString());
+    // Longest entry in code page 936 bytes, plus one: "00001234" 8, "=SUM(A1:A2)" 11, "客户名称" 8.
+    EXPECT_NEAR(sheet.width(1), 9, 0.75); // the file adds the cell padding
+    EXPECT_NEAR(sheet.width(2), 12, 0.75);
+    EXPECT_NEAR(sheet.width(3), 9, 0.75);
+    EXPECT_EQ(sheet.width(4), 0);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("out.xlsx")});
+}
+
+TEST_F(WorkbookFile, AnEarlierFileIsReplacedOnlyWhenTheNewOneIsComplete)
+{
+    testing_support::writeFileBytes(target(), "earlier");
+    {
+        Workbook abandoned;
+        ASSERT_TRUE(abandoned.create(target()));
+        ASSERT_TRUE(abandoned.addSheet(QStringLiteral("a")));
+        ASSERT_TRUE(abandoned.writeText(0, 0, QStringLiteral("never saved")));
+    } // destroyed unsaved
+    EXPECT_EQ(testing_support::readFileBytes(target()), QByteArray("earlier"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("out.xlsx")});
+
+    Workbook book;
+    ASSERT_TRUE(book.create(target()));
+    ASSERT_TRUE(book.addSheet(QStringLiteral("a")));
+    ASSERT_TRUE(book.writeText(0, 0, QStringLiteral("new")));
+    ASSERT_TRUE(book.save());
+    EXPECT_EQ(XlsxSheet(target()).text(QStringLiteral("A1")), QStringLiteral("new"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("out.xlsx")});
+}
+
+TEST_F(WorkbookFile, ARefusedStepFailsTheWorkbookAndLeavesTheTargetAlone)
+{
+    // A read-only target is refused at once, or at saving when it became read-only meanwhile.
+    testing_support::writeFileBytes(target(), "earlier");
+    QFile::setPermissions(target(), QFile::ReadOwner);
+    Workbook refused;
+    EXPECT_FALSE(refused.create(target()));
+    EXPECT_FALSE(refused.errorText().isEmpty());
+
+    QFile::setPermissions(target(), QFile::ReadOwner | QFile::WriteOwner);
+    Workbook late;
+    ASSERT_TRUE(late.create(target()));
+    ASSERT_TRUE(late.addSheet(QStringLiteral("a")));
+    ASSERT_TRUE(late.writeText(0, 0, QStringLiteral("x")));
+    QFile::setPermissions(target(), QFile::ReadOwner);
+    EXPECT_FALSE(late.save());
+    EXPECT_EQ(testing_support::readFileBytes(target()), QByteArray("earlier"));
+
+    // A text longer than a cell holds fails the workbook; nothing is written after it.
+    QFile::setPermissions(target(), QFile::ReadOwner | QFile::WriteOwner);
+    Workbook tooLong;
+    ASSERT_TRUE(tooLong.create(target()));
+    ASSERT_TRUE(tooLong.addSheet(QStringLiteral("a")));
+    EXPECT_FALSE(tooLong.writeText(0, 0, QString(40000, QLatin1Char('x'))));
+    EXPECT_FALSE(tooLong.writeText(1, 0, QStringLiteral("y")));
+    EXPECT_FALSE(tooLong.save());
+    EXPECT_EQ(testing_support::readFileBytes(target()), QByteArray("earlier"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("out.xlsx")});
+
+    // No folder, no workbook.
+    Workbook nowhere;
+    EXPECT_FALSE(nowhere.create(folder.filePath(QStringLiteral("missing/out.xlsx"))));
+}
+
+} // namespace

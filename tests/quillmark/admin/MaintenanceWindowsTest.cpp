@@ -1,0 +1,390 @@
+#include "tests/quillmark/admin/AdminTestSupport.h"
+
+#include "platform/database/DatabaseCopy.h"
+#include "platform/services/Clock.h"
+#include "quillmark/admin/frmDataBaseBackup.h"
+#include "quillmark/admin/frmDataDelete.h"
+#include "quillmark/admin/frmDataRenew.h"
+#include "quillmark/common/WindowRegistry.h"
+#include "tools/setup/DatabaseSetup.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+using admin_testing::box;
+using admin_testing::child;
+using admin_testing::click;
+using services::MessageAnswer;
+using services::MessageIcon;
+
+const QDateTime kFixedNow(QDate(2026, 3, 5), QTime(10, 30));
+
+class Maintenance : public admin_testing::AdminFixture
+{
+protected:
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        ASSERT_TRUE(elsewhere.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, elsewhere.filePath(QStringLiteral("settings")));
+        services::Clock::fix(kFixedNow);
+    }
+    void TearDown() override
+    {
+        services::Clock::fix(QDateTime());
+        AdminFixture::TearDown();
+    }
+
+    template <class W>
+    W* open()
+    {
+        W* window = quillmark::openWindow<W>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return window;
+    }
+
+    static QString readBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QString();
+    }
+    static void writeBytes(const QString& path, const QByteArray& data)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    static unsigned modeOf(const QString& path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+    }
+    bool connectionOpen() const { return quillmark::SharedConnection && quillmark::SharedConnection->isOpen(); }
+    QStringList programFiles() const { return QDir(folderPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    // A backup of the live database made the way the backup window makes it.
+    QString backupCopy(const QString& name)
+    {
+        const QString path = elsewhere.filePath(name);
+        quillmark::SharedConnection->close();
+        database::copyDatabase(databasePath(), quillmark::DbPassword.toUtf8(), path);
+        quillmark::OpenDbConnection(databasePath());
+        return path;
+    }
+    void markLive() { execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('live')")); }
+    QStringList codes() const { return column(QStringLiteral("SELECT FPDM FROM FPDM")); }
+
+    QTemporaryDir elsewhere;
+};
+
+TEST_F(Maintenance, BackupIsNamedByTheClockOwnerOnlyAndReplacesTheSameDaysFile)
+{
+    auto* window = open<quillmark::frmDataBaseBackup>();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("数据备份"));
+    click(window, "CmdBackup");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("请先指定欲备份的路径和文件名！"));
+
+    const QString folder = elsewhere.filePath(QStringLiteral("backups"));
+    box(window, "TxtDir")->setText(folder);
+    markLive();
+    click(window, "CmdBackup");
+    const QString target = folder + QStringLiteral("/InvoiceBackup20260305.BF");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据备份成功"));
+    EXPECT_EQ(messages.messages().last().title, QStringLiteral("成功"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("备份完成！"));
+    EXPECT_EQ(box(window, "TxtDir")->text(), target);
+    EXPECT_FALSE(child<QWidget>(window, "CmdBackup")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(window, "CmdQuit")->hasFocus());
+    EXPECT_EQ(modeOf(target), 0600u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"InvoiceBackup20260305.BF"});
+    EXPECT_TRUE(connectionOpen());
+    EXPECT_EQ(QSettings(QStringLiteral("Quillmark"), QStringLiteral("Quillmark")).value(QStringLiteral("DataBackup/BackupPath")),
+              target);
+
+    // The same day again: the new copy replaces the first.
+    execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('second')"));
+    box(window, "TxtDir")->setText(folder);
+    EXPECT_TRUE(child<QWidget>(window, "CmdBackup")->isEnabled());
+    click(window, "CmdBackup");
+    database::Connection copy;
+    copy.open(target, quillmark::DbPassword.toUtf8());
+    database::Recordset rows;
+    rows.open(copy, QStringLiteral("SELECT FPDM FROM FPDM"));
+    EXPECT_EQ(rows.recordCount(), 2);
+}
+
+TEST_F(Maintenance, FailedBackupsAreReportedByTheirKindAndKeepTheSameDaysFile)
+{
+    auto* window = open<quillmark::frmDataBaseBackup>();
+    const QString file = elsewhere.filePath(QStringLiteral("afile"));
+    writeBytes(file, "x");
+    const QString tooLong = elsewhere.filePath(QString(300, u'n'));
+    struct Case { QString folder; QString message; };
+    for (const Case& c : {Case{file + QStringLiteral("/sub"), QStringLiteral("指定的设备没有准备好,请检查后重试!")},
+                          Case{tooLong, QStringLiteral("36\n")}}) {
+        box(window, "TxtDir")->setText(c.folder);
+        click(window, "CmdBackup");
+        EXPECT_TRUE(messages.lastText().startsWith(c.message)) << messages.lastText().toStdString();
+        EXPECT_EQ(messages.messages().last().title, QStringLiteral("失败"));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("备份失败！"));
+        EXPECT_TRUE(connectionOpen());
+    }
+
+    // A copy that fails (here the database cannot be unlocked) leaves the earlier file of the day,
+    // and the reopen that fails as well is reported.
+    const QString folder = elsewhere.path();
+    const QString sameDay = folder + QStringLiteral("/InvoiceBackup20260305.BF");
+    writeBytes(sameDay, "earlier backup");
+    const QString key = quillmark::DbPassword;
+    quillmark::DbPassword = QStringLiteral("WRONGK");
+    messages.clear();
+    box(window, "TxtDir")->setText(folder);
+    click(window, "CmdBackup");
+    quillmark::DbPassword = key;
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("错误"));
+    EXPECT_TRUE(messages.messages()[1].text.startsWith(QStringLiteral("0\n")));
+    EXPECT_EQ(readBytes(sameDay), QString::fromLatin1(QByteArray("earlier backup").toHex()));
+    EXPECT_FALSE(connectionOpen());
+}
+
+TEST_F(Maintenance, CancelledFolderDialogProposesTheHomeBackupFolder)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", elsewhere.path().toUtf8());
+    testing_support::ScriptedDialogs dialogs;
+    auto* window = open<quillmark::frmDataBaseBackup>();
+    click(window, "CmdBrowser");
+    dialogs.directories.push_back(elsewhere.path());
+    EXPECT_EQ(box(window, "TxtDir")->text(), elsewhere.filePath(QStringLiteral("资料备份")));
+    click(window, "CmdBrowser");
+    EXPECT_EQ(box(window, "TxtDir")->text(), elsewhere.path());
+    EXPECT_EQ(dialogs.captions, (QStringList{QStringLiteral("请选择备份路径："), QStringLiteral("请选择备份路径：")}));
+    qputenv("HOME", home);
+}
+
+TEST_F(Maintenance, RestorePutsASoundBackupInPlace)
+{
+    const QString backup = backupCopy(QStringLiteral("InvoiceBackup20260301.BF"));
+    markLive();
+    testing_support::ScriptedDialogs dialogs;
+    dialogs.openFiles.push_back(backup);
+    auto* window = open<quillmark::frmDataRenew>();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("数据恢复"));
+    click(window, "CmdRenew");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("请先指定欲恢复的文件的路径和文件名！"));
+    click(window, "CmdBrowser");
+    EXPECT_EQ(box(window, "TxtDir")->text(), backup);
+    EXPECT_EQ(dialogs.captions, QStringList{QStringLiteral("请选择已备份文件的目录和文件名")});
+    click(window, "CmdRenew");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据恢复成功"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("恢复完成！"));
+    EXPECT_FALSE(child<QWidget>(window, "CmdRenew")->isEnabled());
+    EXPECT_TRUE(connectionOpen());
+    EXPECT_EQ(quillmark::SharedConnection->tableNames().size(), 8);
+    EXPECT_EQ(codes(), QStringList{});
+    EXPECT_EQ(modeOf(databasePath()), 0600u);
+    EXPECT_FALSE(programFiles().join(' ').contains(QStringLiteral("before-restore")));
+    EXPECT_FALSE(programFiles().join(' ').contains(QStringLiteral(".copy")));
+}
+
+TEST_F(Maintenance, RestoreRefusesEveryFileThatIsNoSoundBackupOfThisInstallation)
+{
+    const QString sound = backupCopy(QStringLiteral("sound.BF"));
+    QFile soundFile(sound);
+    ASSERT_TRUE(soundFile.open(QIODevice::ReadOnly));
+    const QByteArray soundBytes = soundFile.readAll();
+
+    const QString truncated = elsewhere.filePath(QStringLiteral("truncated.BF"));
+    writeBytes(truncated, soundBytes.left(soundBytes.size() / 2));
+    const QString damaged = elsewhere.filePath(QStringLiteral("damaged.BF"));
+    writeBytes(damaged, QByteArray(soundBytes).replace(soundBytes.size() / 2, 64, QByteArray(64, '\0')));
+
+    const QString plain = elsewhere.filePath(QStringLiteral("plain.BF"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(plain).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, quillmark::setup::schemaSql().toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    QTemporaryDir second;
+    ASSERT_TRUE(quillmark::setup::installDatabase(second.path(), QString(), nullptr));
+    const QString otherKey = second.filePath(quillmark::kDatabaseFileName);
+
+    const auto editedCopy = [&](const QString& name, const QString& sql) {
+        const QString path = backupCopy(name);
+        database::Connection connection;
+        connection.open(path, quillmark::DbPassword.toUtf8());
+        connection.execute(sql);
+        return path;
+    };
+    const QString noTable = editedCopy(QStringLiteral("notable.BF"), QStringLiteral("DROP TABLE GeneralSales1_1"));
+    const QString noAdmin = editedCopy(QStringLiteral("noadmin.BF"), QStringLiteral("DELETE FROM User"));
+
+    markLive();
+    const QStringList filesBefore = programFiles();
+    const QString notFound = QStringLiteral("指定的备份文件未找到，恢复失败！");
+    struct Case { QString path; QString message; };
+    const std::vector<Case> cases = {
+        {elsewhere.filePath(QStringLiteral("missing.BF")), notFound},
+        {elsewhere.filePath(QStringLiteral("plain.BF/x.BF")), notFound},
+        {truncated, QString()}, {damaged, QString()}, {plain, QString()}, {otherKey, QString()},
+        {noTable, QStringLiteral("table GeneralSales1_1 is missing")},
+        {noAdmin, QStringLiteral("系统管理员 is missing")},
+    };
+    auto* window = open<quillmark::frmDataRenew>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        messages.clear();
+        box(window, "TxtDir")->setText(c.path);
+        click(window, "CmdRenew");
+        ASSERT_EQ(messages.messages().size(), 1);
+        const QString text = messages.lastText();
+        if (c.message == notFound)
+            EXPECT_EQ(text, notFound);
+        else
+            EXPECT_TRUE(text.endsWith(QStringLiteral("22")) && text.contains(c.message)) << text.toStdString();
+        EXPECT_EQ(messages.messages().last().icon, MessageIcon::Critical);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("数据恢复失败！"));
+        EXPECT_TRUE(box(window, "TxtDir")->hasFocus());
+        EXPECT_TRUE(connectionOpen());
+        EXPECT_EQ(codes(), QStringList{"live"});
+        EXPECT_EQ(programFiles(), filesBefore);
+    }
+}
+
+class Cleanup : public Maintenance
+{
+protected:
+    void SetUp() override
+    {
+        Maintenance::SetUp();
+        insertRows();
+    }
+    void insertRows()
+    {
+        for (const QVariant& issued : {QVariant(QStringLiteral("2026-03-04T23:59:59")), QVariant(QStringLiteral("2026-03-05T00:00:00")),
+                                       QVariant(QStringLiteral("2026-03-05")), QVariant(QStringLiteral("2026-03-05T00:00:01")),
+                                       QVariant(QStringLiteral("2026-03-06T00:00:00")), QVariant(QStringLiteral("")), QVariant()})
+            execute(QStringLiteral("INSERT INTO Invoice (DateIssue, FPDM) VALUES (?, 'x')"), {issued});
+    }
+    QStringList left() const
+    {
+        return column(QStringLiteral("SELECT DateIssue FROM Invoice ORDER BY ID"));
+    }
+    void pick(QWidget* window, const char* picker, const QDate& day) { child<QDateEdit>(window, picker)->setDate(day); }
+};
+
+TEST_F(Cleanup, EachModeDeletesItsRowsAtTheStartOfTheChosenDays)
+{
+    const QStringList all = left();
+    struct Case { int mode; QDate first, second; int deleted; QStringList kept; };
+    const std::vector<Case> cases = {
+        {2, QDate(2026, 3, 5), {}, 3, {"2026-03-05T00:00:01", "2026-03-06T00:00:00", "", "<null>"}},
+        {3, QDate(2026, 3, 5), QDate(2026, 3, 6), 4, {"2026-03-04T23:59:59", "", "<null>"}},
+        {1, {}, {}, 7, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        execute(QStringLiteral("DELETE FROM Invoice"));
+        insertRows();
+        auto* window = open<quillmark::frmDataDelete>();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("数据清理"));
+        EXPECT_TRUE(child<QRadioButton>(window, "Option1")->isChecked());
+        EXPECT_EQ(child<QDateEdit>(window, "DTPicker3")->date(), kFixedNow.date());
+        if (c.mode == 2) {
+            pick(window, "DTPicker3", c.first.addDays(1));
+            pick(window, "DTPicker3", c.first);
+        }
+        if (c.mode == 3) {
+            pick(window, "DTPicker2", c.second);
+            pick(window, "DTPicker1", c.first);
+        }
+        EXPECT_TRUE(child<QRadioButton>(window, c.mode == 1 ? "Option1" : c.mode == 2 ? "Option2" : "Option3")->isChecked());
+        messages.clear();
+        messages.answerNext(MessageAnswer::Yes);
+        click(window, "CmdDelete");
+        EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("删除数据前建议先备份。您确认要清除数据吗？"),
+                                                 QStringLiteral("选定的%1条数据被清除！").arg(c.deleted)}));
+        EXPECT_EQ(left(), c.kept);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("清除完成！"));
+        EXPECT_FALSE(child<QWidget>(window, "CmdDelete")->isEnabled());
+        shell_testing::destroyOpenWindows();
+    }
+    EXPECT_EQ(all.size(), 7);
+}
+
+TEST_F(Cleanup, RefusalsAndFailuresDeleteNothing)
+{
+    const QStringList all = left();
+    auto* window = open<quillmark::frmDataDelete>();
+    pick(window, "DTPicker1", QDate(2026, 3, 7));
+    click(window, "CmdDelete");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("起始日期不能大于截止日期！"));
+    pick(window, "DTPicker3", QDate(2020, 1, 1));
+    click(window, "CmdDelete");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("没有选定的记录可以清除！"));
+    child<QRadioButton>(window, "Option1")->click();
+    messages.answerNext(MessageAnswer::No);
+    click(window, "CmdDelete");
+    EXPECT_EQ(left(), all);
+
+    // A row that cannot be deleted makes the whole cleanup fail; nothing is gone.
+    execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Invoice WHEN OLD.ID = 4 BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    messages.clear();
+    messages.answerNext(MessageAnswer::Yes);
+    click(window, "CmdDelete");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("清除数据失败！"));
+    EXPECT_EQ(messages.messages().last().icon, MessageIcon::Critical);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("清除失败！"));
+    EXPECT_EQ(left(), all);
+    execute(QStringLiteral("DROP TRIGGER keep"));
+
+    // 32,768 selected rows overflow the count before anything is asked.
+    execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 8 UNION ALL SELECT i + 1 FROM n WHERE i < 32768) "
+                           "INSERT INTO Invoice (DateIssue) SELECT '2026-01-01' FROM n"));
+    messages.clear();
+    click(window, "CmdDelete");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("清除数据失败！")});
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Invoice")), QStringList{"32768"});
+}
+
+// Presses 清除 again while the cleanup asks its question, then answers Yes.
+class PressAgainWhileAsked final : public services::MessageService
+{
+public:
+    QWidget* window = nullptr;
+    QStringList texts;
+    services::MessageAnswer show(QWidget*, const QString& text, const QString&, services::MessageIcon,
+                                 services::MessageButtons buttons) override
+    {
+        texts.append(text);
+        if (buttons != services::MessageButtons::YesNo)
+            return services::MessageAnswer::Ok;
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("CmdDelete")), Qt::LeftButton);
+        QTest::keyClick(window, Qt::Key_Return);
+        return services::MessageAnswer::Yes;
+    }
+};
+
+TEST_F(Cleanup, ASecondPressWhileRunningStartsNothing)
+{
+    auto* window = open<quillmark::frmDataDelete>();
+    PressAgainWhileAsked service;
+    service.window = window;
+    services::MessageService::install(&service);
+    click(window, "CmdDelete");
+    services::MessageService::install(&messages);
+    EXPECT_EQ(service.texts, (QStringList{QStringLiteral("删除数据前建议先备份。您确认要清除数据吗？"),
+                                          QStringLiteral("选定的7条数据被清除！")}));
+    EXPECT_EQ(left(), QStringList{});
+}
+
+} // namespace

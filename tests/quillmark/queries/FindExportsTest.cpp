@@ -1,0 +1,170 @@
+#include "quillmark/queries/frmFind.h"
+
+#include "tests/platform/workbook/XlsxSheet.h"
+#include "tests/quillmark/queries/QueryFixture.h"
+#include "tests/support/FileBytes.h"
+
+#include "platform/codepage/Gbk.h"
+#include "quillmark/common/WindowRegistry.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using query_testing::InvoiceRow;
+using quillmark::frmFind;
+using services::MessageAnswer;
+using testing_support::XlsxSheet;
+
+const QString kExportFailed = QStringLiteral("导出失败！");
+
+class FindExports : public query_testing::QueryFixture
+{
+protected:
+    void addThree()
+    {
+        addInvoice({"2026-12-01T08:00:00", "0144001", "00000003", "废票", "丙公司", 50.0, "李四", 8.5, "17%", "P1"});
+        addInvoice({"2026-12-01T09:00:00", "0144001", "00000009", "正常", QVariant(), 12.5, "张三", QString(), "13%", "P1"});
+        addInvoice({"2026-12-02T09:00:00", "0144001", "00000010", "退票", "甲~~公司;\r\n二部", 100.0, "张三", 13.0, "13%",
+                    "P2"});
+    }
+    frmFind* queried()
+    {
+        frmFind* window = quillmark::openWindow<frmFind>();
+        window->show();
+        window->findChild<QPushButton*>(QStringLiteral("CmdFind"))->click();
+        return window;
+    }
+    static void press(QWidget* w, const char* name) { w->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
+};
+
+TEST_F(FindExports, TheWorkbookHoldsTheRowsAndThreeSummaryRows)
+{
+    addThree();
+    frmFind* w = queried();
+    dialogs.saveFiles.push_back(exportPath(QStringLiteral("明细"))); // a bare name gets ".xlsx"
+    messages.answerNext(MessageAnswer::No);
+    press(w, "CmdSaveToExcel");
+    ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("导出成功。现在是否查看？")});
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("询问"));
+    EXPECT_EQ(dialogs.captions, QStringList{QStringLiteral("请选择要导出文件的目录和文件名")});
+    EXPECT_TRUE(documents.opened.isEmpty());
+    const QString path = exportPath(QStringLiteral("明细.xlsx"));
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(testing_support::xlsxSheetNames(path), QStringList{QStringLiteral("发票明细列表")});
+
+    const XlsxSheet sheet(path);
+    QStringList header;
+    for (const char* ref : {"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1", "I1", "J1"})
+        header << sheet.text(QString::fromLatin1(ref));
+    EXPECT_EQ(header, (QStringList{"序号", "开票日期", "发票代码", "发票号码", "客户名称", "发票状态", "发票金额", "开票人",
+                                   "税额", "税率"}));
+    EXPECT_EQ(sheet.text("A2"), QStringLiteral("1"));
+    EXPECT_TRUE(sheet.cell("A2").isNumber);
+    EXPECT_EQ(sheet.text("B2"), QStringLiteral("2026/12/01"));
+    EXPECT_EQ(sheet.text("C2"), QStringLiteral("0144001"));
+    EXPECT_FALSE(sheet.cell("C2").isNumber);
+    EXPECT_EQ(sheet.text("D2"), QStringLiteral("00000003"));
+    EXPECT_EQ(sheet.text("G2"), QStringLiteral("50"));
+    EXPECT_EQ(sheet.cell("G2").format, QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.cell("I2").format, QStringLiteral("0.00"));
+    EXPECT_EQ(sheet.text("E3"), QString()); // no payer
+    EXPECT_EQ(sheet.text("I3"), QString()); // empty tax
+    EXPECT_EQ(sheet.text("A5"), QStringLiteral("总发票数：3"));
+    EXPECT_EQ(sheet.text("A6"), QStringLiteral("营业额：162.50"));
+    EXPECT_EQ(sheet.text("A7"), QStringLiteral("税额：21.50"));
+    EXPECT_EQ(sheet.lastRow(), 7);
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("CmdSaveToExcel"))->isEnabled());
+
+    // Yes opens the saved workbook; a cancelled dialog does nothing at all.
+    dialogs.saveFiles.push_back(path);
+    messages.clear();
+    messages.answerNext(MessageAnswer::Yes);
+    press(w, "CmdSaveToExcel");
+    EXPECT_EQ(documents.opened, QStringList{path});
+    messages.clear();
+    press(w, "CmdSaveToExcel");
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(FindExports, AFailedWorkbookKeepsTheEarlierFile)
+{
+    addThree();
+    addInvoice({"2026-12-03T09:00:00", "0144001", "00000011", "正常", "乙", QVariant(), "张三", 1.0, "13%", "P1"});
+    const QString path = exportPath(QStringLiteral("old.xlsx"));
+    testing_support::writeFileBytes(path, "earlier");
+    frmFind* w = queried();
+    dialogs.saveFiles.push_back(path);
+    press(w, "CmdSaveToExcel"); // the record without an amount stops the export
+    ASSERT_EQ(messages.texts(), QStringList{kExportFailed});
+    EXPECT_EQ(messages.messages()[0].title, QStringLiteral("失败"));
+    EXPECT_EQ(testing_support::readFileBytes(path), QByteArray("earlier"));
+    EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("CmdFind"))->isEnabled());
+}
+
+TEST_F(FindExports, TheSheetTakes65534RecordsAndRefuses65535)
+{
+    // 65,534 records pass the check and reach the save dialog (cancelled here: the benchmark of
+    // the export writes that many); 65,535 are refused before any dialog.
+    addManyInvoices(65534);
+    frmFind* w = queried();
+    press(w, "CmdSaveToExcel");
+    EXPECT_EQ(dialogs.captions, QStringList{QStringLiteral("请选择要导出文件的目录和文件名")});
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    addManyInvoices(1, QStringLiteral("2026-12-02"));
+    press(w, "CmdFind");
+    dialogs.captions.clear();
+    press(w, "CmdSaveToExcel");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("查询结果数量过大，不能一次导出")});
+    EXPECT_TRUE(dialogs.captions.isEmpty());
+}
+
+TEST_F(FindExports, TheBranchFileIsGbkLinesWrittenThroughAPrivateFolder)
+{
+    addThree();
+    QTemporaryDir temporaryRoot;
+    ASSERT_TRUE(temporaryRoot.isValid());
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaryRoot.path()));
+    frmFind* w = queried();
+    dialogs.directories.push_back(exports.path()); // no trailing separator
+    press(w, "CmdSaveToFD");
+    qputenv("TMPDIR", savedTmp);
+
+    const QString name = QStringLiteral("FDFILE20261217100000.FD");
+    ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("分店文件导出成功！\r\n文件名称为：") + name});
+    EXPECT_EQ(dialogs.captions, QStringList{QStringLiteral("请选择路径：")});
+    EXPECT_EQ(quillmark::ExportDir, exports.path() + QLatin1Char('/'));
+    const QByteArray expected = gbk::encode(QStringLiteral(
+        "P1~~2026/12/01~~0144001~~00000003~~丙公司~~废票~~50.00~~李四~~8.50~~17%;\r\n"
+        "P1~~2026/12/01~~0144001~~00000009~~~~正常~~12.50~~张三~~~~13%;\r\n"
+        "P2~~2026/12/02~~0144001~~00000010~~甲~~公司;  二部~~退票~~100.00~~张三~~13.00~~13%;\r\n"));
+    EXPECT_EQ(testing_support::readFileBytes(exportPath(name)), expected);
+    EXPECT_TRUE(QDir(temporaryRoot.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // A read-only file of the same name is not replaced; a cancelled picker does nothing.
+    QFile::setPermissions(exportPath(name), QFile::ReadOwner);
+    dialogs.directories.push_back(exports.path());
+    messages.clear();
+    press(w, "CmdSaveToFD");
+    EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+    EXPECT_EQ(testing_support::readFileBytes(exportPath(name)), expected);
+    messages.clear();
+    press(w, "CmdSaveToFD");
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(quillmark::ExportDir, QString());
+}
+
+TEST_F(FindExports, NoResultNoExport)
+{
+    frmFind* w = quillmark::openWindow<frmFind>();
+    w->show();
+    // The buttons are off without a result; their handlers refuse as well.
+    QMetaObject::invokeMethod(w->findChild<QPushButton*>(QStringLiteral("CmdSaveToFD")), "clicked");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("数据库中发票张数为空，无法完成导出！")});
+}
+
+} // namespace
