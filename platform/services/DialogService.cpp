@@ -109,6 +109,28 @@ public:
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     }
+    std::optional<PrintTarget> printTarget(QWidget* parent, const PrintTarget& preset) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!preset.printerName.isEmpty())
+            printer.setPrinterName(preset.printerName);
+        if (!preset.pdfPath.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(preset.pdfPath);
+        }
+        printer.setPageLayout(QPageLayout(preset.paper, preset.orientation, QMarginsF()));
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        PrintTarget chosen;
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            chosen.pdfPath = printer.outputFileName();
+        else
+            chosen.printerName = printer.printerName();
+        chosen.paper = printer.pageLayout().pageSize();
+        chosen.orientation = printer.pageLayout().orientation();
+        return chosen;
+    }
 };
 
 DialogService* installed = nullptr;

@@ -3,6 +3,8 @@
 // answer them without a window. An empty result means the user cancelled.
 #include <QColor>
 #include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <optional>
 
@@ -10,6 +12,15 @@ class QWidget;
 class QPrinter;
 
 namespace services {
+
+// Where a document is printed: an installed printer (named exactly) or a PDF file.
+struct PrintTarget
+{
+    QString printerName; // empty when printing to a PDF file
+    QString pdfPath;
+    QPageSize paper{QPageSize::A4};
+    QPageLayout::Orientation orientation = QPageLayout::Landscape;
+};
 
 // A font with its effects (bold, italic, underline, strikeout) and a colour, chosen together.
 struct FontAndColor
@@ -35,6 +46,9 @@ public:
                                                      const FontAndColor& initial) = 0;
     // Lets the user set up the printer; false when cancelled.
     virtual bool printSetup(QWidget* parent, QPrinter& printer) = 0;
+    // Lets the user pick a printer or a PDF file, paper and orientation, starting from preset;
+    // nothing when cancelled.
+    virtual std::optional<PrintTarget> printTarget(QWidget* parent, const PrintTarget& preset) = 0;
 
     // The service in use: the Qt dialogs unless one was installed.
     static DialogService& instance();

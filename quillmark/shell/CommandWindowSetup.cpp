@@ -1,9 +1,10 @@
 #include "quillmark/shell/CommandWindowSetup.h"
 
-#include "quillmark/verification/VerificationWindows.h"
-#include "quillmark/printing/PrintingWindows.h"
 #include "quillmark/admin/AdminWindows.h"
+#include "quillmark/printing/PrintingWindows.h"
 #include "quillmark/queries/QueryWindows.h"
+#include "quillmark/verification/HistoryWindows.h"
+#include "quillmark/verification/VerificationWindows.h"
 
 namespace quillmark {
 
@@ -14,6 +15,7 @@ void registerCommandWindows()
     registerPrintingWindows();
     registerAdminWindows();
     registerQueryWindows();
+    registerHistoryWindows();
 }
 
 } // namespace quillmark

@@ -89,7 +89,8 @@ void Frmfpxxlr::wireInputs()
     connect(ui->cmdSave, &QPushButton::clicked, this, &Frmfpxxlr::onAdd);
     connect(ui->Commodify, &QPushButton::clicked, this, &Frmfpxxlr::onModify);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &Frmfpxxlr::onDelete);
-    // 导出XML (Cmddcxml) and 打印 (Cmdprint) are wired by the export and sheet commands.
+    connect(ui->Cmddcxml, &QPushButton::clicked, this, &Frmfpxxlr::onExportXml);
+    connect(ui->Cmdprint, &QPushButton::clicked, this, &Frmfpxxlr::onPrintSheet);
 }
 
 // ---------------------------------------------------------------------------------------------

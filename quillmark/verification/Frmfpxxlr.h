@@ -2,7 +2,9 @@
 // 录入发票验旧信息: the operator keeps verification files (left) and enters, modifies and deletes the
 // verification records of the selected file (right), with the running totals below the record
 // list. Opened modally by the main window's verification-entry command.
+#include "platform/sheet/Sheet.h"
 #include "quillmark/verification/VerificationRecord.h"
+#include "quillmark/verification/VerificationSnapshot.h"
 
 #include <QDialog>
 #include <QList>
@@ -50,6 +52,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Refused while an export or a print runs.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -103,11 +107,23 @@ private:
     static qint64 wholeNumberOf(const QString& text);
     static qint64 amountOf(const QString& text);
 
+    // Export and print (FrmfpxxlrOutput.cpp).
+    void onExportXml();
+    void onPrintSheet();
+    // The record list and the fields as they stand, for a run that must not mix files.
+    VerificationSnapshot outputSnapshot() const;
+    // Lists, file commands and closing are unavailable while a run lasts.
+    void setOutputRunning(bool running);
+    void setStatusText(const QString& text);
+
     // A database failure: the operation is abandoned and reported; the window stays usable.
     bool guarded(const std::function<void()>& operation);
 
     std::unique_ptr<Ui::Frmfpxxlr> ui;
     bool m_boxChangedSinceLastPress = false;
+    bool m_outputRunning = false;
+    // The sheet 发票验旧表 is built on and printed from.
+    sheet::Sheet Cell20001;
 };
 
 } // namespace quillmark

@@ -84,6 +84,12 @@ std::optional<services::FontAndColor> ScriptedDialogs::fontAndColor(QWidget*, co
 
 bool ScriptedDialogs::printSetup(QWidget*, QPrinter&) { return takeFront(printSetups).value_or(false); }
 
+std::optional<services::PrintTarget> ScriptedDialogs::printTarget(QWidget*, const services::PrintTarget& preset)
+{
+    printPresets << preset;
+    return takeFront(printTargets);
+}
+
 ScriptedDocuments::ScriptedDocuments() { services::DocumentService::install(this); }
 ScriptedDocuments::~ScriptedDocuments() { services::DocumentService::install(nullptr); }
 

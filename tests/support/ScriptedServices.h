@@ -54,6 +54,8 @@ public:
     std::deque<QFont> fonts;
     std::deque<QColor> colors;
     std::deque<bool> printSetups;
+    std::deque<services::PrintTarget> printTargets;
+    QList<services::PrintTarget> printPresets; // every preset offered, in order
     std::deque<services::FontAndColor> fontsAndColors;
     std::deque<services::FontAndColor> fontAndColorShown; // what each font-and-colour dialog opened with
     QStringList captions; // every caption asked, in order
@@ -66,6 +68,7 @@ public:
     std::optional<services::FontAndColor> fontAndColor(QWidget*, const QString& title,
                                                        const services::FontAndColor& initial) override;
     bool printSetup(QWidget*, QPrinter&) override;
+    std::optional<services::PrintTarget> printTarget(QWidget*, const services::PrintTarget& preset) override;
 };
 
 // Records the files a window asked the desktop to show; answers with accept.

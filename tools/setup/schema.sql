@@ -76,6 +76,12 @@ CREATE TABLE "Invoice" (
   "PayeeNO"       TEXT COLLATE NOCASE
 );
 CREATE INDEX "InvoiceByFile" ON "Invoice" ("WJM");
+-- Exported records in the history's order (day, first number, ID), so each page is read by seeking
+-- from a key. Day and first number are one key: the day is always ten characters and char(1) sorts
+-- below every character of a number, so the joined text sorts as the pair does. Only exported rows
+-- are in it, so marking a file adds entries and moves none; it carries ZT, so counting them reads
+-- the index alone.
+CREATE INDEX "InvoiceExported" ON "Invoice" ("ZT", ("Dateqs" || char(1) || "FPQH"), "ID") WHERE "ZT" = '1';
 
 -- Daily totals of issued invoices.
 CREATE TABLE "DailyReport" (

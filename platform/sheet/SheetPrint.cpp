@@ -1,0 +1,117 @@
+// Printing a sheet: on an installed printer named exactly (paper and orientation for this job
+// only) or into a PDF file written atomically.
+#include "platform/printer/PrinterService.h"
+#include "platform/services/DialogService.h"
+#include "platform/sheet/Sheet.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/SheetLayout.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace sheet {
+namespace {
+
+// A PDF file as a print job: nothing replaces the file until the document is complete.
+class PdfFileJob final : public printer::PrintJob
+{
+public:
+    PdfFileJob(const QString& path, const QString& title, const QPageLayout& layout) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly))
+            throw Error(PrintFailed, QStringLiteral("无法写入文件%1：%2").arg(path, m_file.errorString()));
+        m_writer = std::make_unique<QPdfWriter>(&m_file);
+        m_writer->setTitle(title);
+        m_writer->setResolution(1200);
+        m_writer->setPageLayout(layout);
+        if (!m_painter.begin(m_writer.get()))
+            throw Error(PrintFailed, QStringLiteral("无法写入文件%1").arg(path));
+    }
+    ~PdfFileJob() override
+    {
+        if (m_painter.isActive())
+            abort();
+    }
+
+    QPainter& painter() override { return m_painter; }
+    double unitsPerTwip() const override { return m_writer->resolution() / 1440.0; }
+    bool newPage() override { return m_writer->newPage(); }
+    bool finish() override { return m_painter.end() && m_file.commit(); }
+    void abort() override
+    {
+        m_painter.end();
+        m_file.cancelWriting();
+    }
+
+    QString errorString() const { return m_file.errorString(); }
+
+private:
+    QSaveFile m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+};
+
+services::PrintTarget defaultTarget()
+{
+    services::PrintTarget target;
+    target.printerName = printer::PrinterService::instance().defaultPrinterName();
+    return target;
+}
+
+std::unique_ptr<printer::PrintJob> startJob(const services::PrintTarget& target, const QString& title)
+{
+    const QPageLayout layout(target.paper, target.orientation, QMarginsF());
+    if (target.printerName.isEmpty())
+        return std::make_unique<PdfFileJob>(target.pdfPath, title, layout);
+    printer::JobSetup setup;
+    setup.printerName = target.printerName;
+    setup.documentName = title;
+    setup.paper = target.paper;
+    setup.orientation = target.orientation;
+    auto job = printer::PrinterService::instance().startJob(setup);
+    if (!job)
+        throw Error(PrintFailed, QStringLiteral("打印机%1不可用").arg(target.printerName));
+    return job;
+}
+
+} // namespace
+
+bool Sheet::print(int showDialog, int sheetIndex, QWidget* parent) const
+{
+    if (sheetIndex != 0)
+        throw Error(BadSheetIndex, QStringLiteral("工作表%1不存在").arg(sheetIndex));
+    if (showDialog != 0 && showDialog != 1)
+        throw Error(BadValue, QStringLiteral("打印方式无效：%1").arg(showDialog));
+    services::PrintTarget target = defaultTarget();
+    if (showDialog == 1) {
+        const auto chosen = services::DialogService::instance().printTarget(parent, target);
+        if (!chosen)
+            return false;
+        target = *chosen;
+    }
+    if (target.printerName.isEmpty() && target.pdfPath.isEmpty())
+        throw Error(PrintFailed, QStringLiteral("没有可用的打印机"));
+
+    const QPageLayout layout(target.paper, target.orientation, QMarginsF());
+    const SheetLayout sheetLayout(*this, layout.fullRect(QPageLayout::Point).size());
+    auto job = startJob(target, m_documentName);
+    const double devicePerInch = job->unitsPerTwip() * 1440.0;
+    const int pages = std::max<int>(1, static_cast<int>(sheetLayout.pages().size()));
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !job->newPage()) {
+            job->abort();
+            throw Error(PrintFailed, QStringLiteral("打印机拒绝了新的一页"));
+        }
+        if (page < sheetLayout.pages().size())
+            sheetLayout.paintPage(job->painter(), page, devicePerInch);
+    }
+    if (!job->finish()) {
+        const auto* file = dynamic_cast<const PdfFileJob*>(job.get());
+        throw Error(PrintFailed, file ? QStringLiteral("无法写入文件%1：%2").arg(target.pdfPath, file->errorString())
+                                      : QStringLiteral("打印作业未能交给打印机%1").arg(target.printerName));
+    }
+    return true;
+}
+
+} // namespace sheet

@@ -1,0 +1,125 @@
+#include "quillmark/verification/VerificationExport.h"
+
+#include "platform/database/Connection.h"
+#include "platform/database/Transaction.h"
+#include "platform/services/MessageService.h"
+#include "platform/database/Recordset.h"
+#include "quillmark/common/SharedQuery.h"
+#include "quillmark/common/UserRights.h"
+#include "quillmark/verification/VerificationXml.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <exception>
+
+namespace quillmark {
+namespace {
+
+const QString kHint = QStringLiteral("提示");
+
+void inform(QWidget* parent, const QString& text) { services::showMessage(parent, text, kHint); }
+
+} // namespace
+
+bool operatorMayExport(const QString& userName)
+{
+    database::Recordset& row =
+        reopenSharedRecordset(QStringLiteral("SELECT CanHalt FROM \"User\" WHERE UserName = ?"), {userName.trimmed()});
+    const bool granted = !row.eof() && UserRights::granted(row.text(QStringLiteral("CanHalt")));
+    closeSharedRecordset();
+    return granted;
+}
+
+QString exportFileName(const QString& taxpayerId, const QDate& exportDay)
+{
+    return taxpayerId + QLatin1Char('_') + exportDay.toString(QStringLiteral("yyyyMM")) + QStringLiteral(".xml");
+}
+
+bool usableInFileName(const QString& taxpayerId)
+{
+    for (const QChar c : taxpayerId) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString exportFilePath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString writeExportFile(const QString& path, const QByteArray& content)
+{
+    const QFileInfo existing(path);
+    if (existing.isSymLink() || existing.isDir())
+        return QStringLiteral("%1 已是一个文件夹或链接").arg(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(content) != content.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+void markExported(const QString& verificationFile)
+{
+    closeSharedRecordset();
+    database::Connection& connection = openSharedConnection();
+    database::Transaction transaction(connection);
+    connection.execute(QStringLiteral("UPDATE YJWJM SET ZT = '1' WHERE YJWJM = ?"), {verificationFile});
+    connection.execute(QStringLiteral("UPDATE Invoice SET ZT = '1' WHERE WJM = ?"), {verificationFile});
+    transaction.commit();
+}
+
+bool runVerificationExport(QWidget* parent, const VerificationSnapshot& snapshot, const QString& folder,
+                           const QDate& exportDay, const ExportHooks& hooks)
+{
+    if (!usableInFileName(snapshot.taxpayerId)) {
+        inform(parent, QStringLiteral("纳税人识别号不能用作文件名，无法导出XML文件！"));
+        return false;
+    }
+    QStringList codes;
+    codes.reserve(snapshot.rows.size());
+    QHash<QString, QString> codeOfType;
+    try {
+        for (qsizetype i = 0; i < snapshot.rows.size(); ++i) {
+            if (hooks.beforeRow)
+                hooks.beforeRow(int(i + 1));
+            const QString type = snapshot.rows[i].value(ColType).trimmed();
+            auto found = codeOfType.constFind(type);
+            if (found == codeOfType.cend())
+                found = codeOfType.insert(type, hooks.typeCode(type));
+            if (found->isEmpty()) {
+                inform(parent, QStringLiteral("没有找到对应的发票种类代码！"));
+                return false;
+            }
+            codes << *found;
+        }
+    } catch (const std::exception& failure) {
+        inform(parent, QStringLiteral("导出XML文件失败！\n") + QString::fromUtf8(failure.what()));
+        return false;
+    }
+
+    const QString path = exportFilePath(folder, exportFileName(snapshot.taxpayerId, exportDay));
+    const QString reason = writeExportFile(path, verificationXml(snapshot.rows, codes));
+    if (!reason.isEmpty()) {
+        inform(parent, QStringLiteral("导出XML文件失败！\n") + reason);
+        return false;
+    }
+    try {
+        markExported(snapshot.fileName);
+    } catch (const std::exception& failure) {
+        inform(parent, QStringLiteral("XML文件已写入，但未能标记为已导出！\n") + QString::fromUtf8(failure.what()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace quillmark
