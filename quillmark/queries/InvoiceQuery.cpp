@@ -2,6 +2,7 @@
 
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/Statement.h"
 #include "platform/database/Transaction.h"
 
 namespace quillmark {
@@ -110,49 +111,43 @@ bool InvoiceQuery::forEachRow(database::Connection& connection,
 }
 
 bool InvoiceQuery::forEachInvoiceWithItems(database::Connection& connection,
-                                           const std::function<bool(const IssuedInvoice&)>& visit, int pageSize) const
+                                           const std::function<bool(const IssuedInvoice&)>& visit) const
 {
     // Columns of the joined rows, by position.
     enum { Id, DateIssue, Code, Number, State, Payer, Amount, ItemKey, ItemName, Quantity, Price, ItemAmount };
+    QVariantList values;
+    const QString invoices = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM Invoice") + filter(values);
+    // The rows are stepped one at a time and never held, so memory stays flat; the outer rows come
+    // in index order, so only the rows of one issue time and number are sorted at a time.
     database::Transaction reading(connection);
-    database::Recordset rows;
-    std::optional<InvoiceKey> after;
+    database::Statement rows(connection.handle(),
+                             QStringLiteral("SELECT p.ID, p.DateIssue, p.InvoiceCode, p.InvoiceNo, p.InvoiceState, "
+                                            "p.Payer, p.AmountCharged, g.rowid, g.PLUName, g.Quanlity1, g.Price1, "
+                                            "g.Amountcharge1 FROM (")
+                                 + invoices
+                                 + QStringLiteral(") AS p LEFT JOIN GeneralSales1_1 AS g ON g.InvoiceCode = "
+                                                  "p.InvoiceCode AND g.InvoiceNo = p.InvoiceNo ORDER BY p.DateIssue, "
+                                                  "p.InvoiceNo, p.ID, g.rowid"));
+    rows.bind(values);
     IssuedInvoice invoice;
-    for (;;) {
-        QVariantList values;
-        const QString page = pageSql(kColumns, after, pageSize, values);
-        if (rows.isOpen())
-            rows.close();
-        rows.open(connection,
-                  QStringLiteral("SELECT p.ID, p.DateIssue, p.InvoiceCode, p.InvoiceNo, p.InvoiceState, p.Payer, "
-                                 "p.AmountCharged, g.rowid, g.PLUName, g.Quanlity1, g.Price1, g.Amountcharge1 FROM (")
-                      + page
-                      + QStringLiteral(") AS p LEFT JOIN GeneralSales1_1 AS g ON g.InvoiceCode = p.InvoiceCode AND "
-                                       "g.InvoiceNo = p.InvoiceNo ORDER BY p.DateIssue, p.InvoiceNo, p.ID, g.rowid"),
-                  values);
-        int invoices = 0;
-        rows.moveFirst();
-        while (!rows.eof()) {
-            const qint64 id = rows.value(Id).toLongLong();
-            invoice.dateIssue = rows.value(DateIssue);
-            invoice.code = rows.value(Code).toString();
-            invoice.number = rows.value(Number).toString();
-            invoice.state = rows.value(State).toString();
-            invoice.payer = rows.value(Payer).toString();
-            invoice.amount = rows.value(Amount);
-            invoice.items.clear();
-            after = InvoiceKey{invoice.dateIssue, rows.value(Number), id};
-            for (; !rows.eof() && rows.value(Id).toLongLong() == id; rows.moveNext())
-                if (!rows.value(ItemKey).isNull())
-                    invoice.items.push_back({rows.value(ItemName).toString(), rows.value(Quantity), rows.value(Price),
-                                             rows.value(ItemAmount)});
-            ++invoices;
-            if (!visit(invoice))
-                return false;
-        }
-        if (invoices < pageSize)
-            return true;
+    bool more = rows.step();
+    while (more) {
+        const qint64 id = rows.value(Id).toLongLong();
+        invoice.dateIssue = rows.value(DateIssue);
+        invoice.code = rows.value(Code).toString();
+        invoice.number = rows.value(Number).toString();
+        invoice.state = rows.value(State).toString();
+        invoice.payer = rows.value(Payer).toString();
+        invoice.amount = rows.value(Amount);
+        invoice.items.clear();
+        for (; more && rows.value(Id).toLongLong() == id; more = rows.step())
+            if (!rows.value(ItemKey).isNull())
+                invoice.items.push_back({rows.value(ItemName).toString(), rows.value(Quantity), rows.value(Price),
+                                         rows.value(ItemAmount)});
+        if (!visit(invoice))
+            return false;
     }
+    return true;
 }
 
 InvoiceKey InvoiceQuery::keyOf(const database::Recordset& row)

@@ -84,10 +84,10 @@ public:
                     int pageSize = 2000) const;
 
     // Every invoice of the result in order with its item lines: the lines whose InvoiceCode and
-    // InvoiceNo equal the invoice's, in the order they were stored. A page of invoices and their
-    // lines is read in one statement.
+    // InvoiceNo equal the invoice's, in the order they were stored. The invoices and their lines
+    // are stepped through in one statement, one row at a time.
     bool forEachInvoiceWithItems(database::Connection& connection,
-                                 const std::function<bool(const IssuedInvoice&)>& visit, int pageSize = 2000) const;
+                                 const std::function<bool(const IssuedInvoice&)>& visit) const;
 
     // The key of the current row of a page.
     static InvoiceKey keyOf(const database::Recordset& row);

@@ -2,6 +2,8 @@
 
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/Statement.h"
+#include "platform/database/Transaction.h"
 #include "platform/workbook/Workbook.h"
 #include "quillmark/queries/ExportSupport.h"
 #include "quillmark/queries/InvoiceQuery.h"
@@ -25,35 +27,35 @@ const QStringList kDailyNames{QStringLiteral("NSRSBH"),  QStringLiteral("NSRMC")
                               QStringLiteral("ZCPFLJE"), QStringLiteral("TPFLJE")};
 const QStringList kItemNames{QStringLiteral("XM"), QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE")};
 
-QVariant valueOf(const database::Recordset& row, const char* name) { return row.value(QString::fromLatin1(name)); }
-QString textOf(const database::Recordset& row, const char* name) { return row.text(QString::fromLatin1(name)); }
-
 // ----- daily summary -----
 
-// A range holds one row per day, so its rows are read in one statement.
+// Columns of a day's row, by position.
+enum DayColumn { RecordDate, InvoiceNum, ReturnInvoiceNum, InvalidInvoiceNum, InvoiceAmount, ReturnInvoiceAmount };
+
+// The days of the range in one statement, stepped one row at a time.
 void forEachDay(database::Connection& connection, const DayRange& days,
-                const std::function<void(const database::Recordset&)>& visit)
+                const std::function<void(const database::Statement&)>& visit)
 {
-    database::Recordset rows;
-    rows.open(connection,
-              QStringLiteral("SELECT RecordDate, InvoiceNum, ReturnInvoiceNum, InvalidInvoiceNum, InvoiceAmount, "
-                             "ReturnInvoiceAmount FROM DailyReport WHERE RecordDate >= ? AND RecordDate < ? "
-                             "ORDER BY RecordDate, rowid"),
-              {days.first, days.last.addDays(1)});
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+    database::Transaction reading(connection);
+    database::Statement rows(connection.handle(),
+                             QStringLiteral("SELECT RecordDate, InvoiceNum, ReturnInvoiceNum, InvalidInvoiceNum, "
+                                            "InvoiceAmount, ReturnInvoiceAmount FROM DailyReport WHERE RecordDate >= ? "
+                                            "AND RecordDate < ? ORDER BY RecordDate, rowid"));
+    rows.bind({days.first, days.last.addDays(1)});
+    while (rows.step())
         visit(rows);
 }
 
-QStringList dailyValues(const database::Recordset& day, const QString& id, const QString& name)
+QStringList dailyValues(const database::Statement& day, const QString& id, const QString& name)
 {
     return {id,
             name,
-            dayDate(valueOf(day, "RecordDate")),
-            textOf(day, "InvoiceNum"),
-            textOf(day, "ReturnInvoiceNum"),
-            textOf(day, "InvalidInvoiceNum"),
-            numberText(valueOf(day, "InvoiceAmount"), 3),
-            numberText(valueOf(day, "ReturnInvoiceAmount"), 3)};
+            dayDate(day.value(RecordDate)),
+            day.value(InvoiceNum).toString(),
+            day.value(ReturnInvoiceNum).toString(),
+            day.value(InvalidInvoiceNum).toString(),
+            numberText(day.value(InvoiceAmount), 3),
+            numberText(day.value(ReturnInvoiceAmount), 3)};
 }
 
 // ----- invoice detail -----
@@ -149,7 +151,7 @@ void TaxExport::writeXml(database::Connection& connection, QIODevice& device, co
     TaxXmlWriter xml(device, texts.xmlId, texts.xmlComment);
     qint64 record = 0;
     if (m_kind == TaxExportKind::Daily) {
-        forEachDay(connection, m_days, [&](const database::Recordset& day) {
+        forEachDay(connection, m_days, [&](const database::Statement& day) {
             counter(++record);
             xml.startGroup();
             const QStringList values = dailyValues(day, m_taxpayerId, m_taxpayerName);
@@ -200,22 +202,22 @@ void TaxExport::writeWorkbook(database::Connection& connection, const QString& p
     if (m_kind == TaxExportKind::Daily) {
         for (int col = 0; col < kDailyNames.size(); ++col)
             book.writeText(0, col, kDailyNames[col]);
-        forEachDay(connection, m_days, [&](const database::Recordset& day) {
+        forEachDay(connection, m_days, [&](const database::Statement& day) {
             counter(++row);
             book.writeText(row, 0, m_taxpayerId);
             book.writeText(row, 1, m_taxpayerName);
-            book.writeText(row, 2, dayDate(valueOf(day, "RecordDate")));
+            book.writeText(row, 2, dayDate(day.value(RecordDate)));
             int col = 3;
-            for (const char* count : {"InvoiceNum", "ReturnInvoiceNum", "InvalidInvoiceNum"}) {
-                const QVariant value = valueOf(day, count);
+            for (const DayColumn count : {InvoiceNum, ReturnInvoiceNum, InvalidInvoiceNum}) {
+                const QVariant value = day.value(count);
                 if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double)
                     book.writeNumber(row, col, value.toDouble());
                 else
                     book.writeText(row, col, value.toString());
                 ++col;
             }
-            amount(row, 6, valueOf(day, "InvoiceAmount"));
-            amount(row, 7, valueOf(day, "ReturnInvoiceAmount"));
+            amount(row, 6, day.value(InvoiceAmount));
+            amount(row, 7, day.value(ReturnInvoiceAmount));
         });
     } else {
         const QStringList fixedHeads{QStringLiteral("NSRSBH"), QStringLiteral("NSRMC"), QStringLiteral("FPDM"),
