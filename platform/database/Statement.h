@@ -1,5 +1,6 @@
 #pragma once
-// One prepared SQL statement with bound values (internal to the database layer).
+// One prepared SQL statement with bound values. The record set reads through it; a caller that
+// walks a large result once, row by row, may use it directly instead of holding every row.
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
