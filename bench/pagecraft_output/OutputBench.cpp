@@ -2,6 +2,7 @@
 // the 10,000-row report exported as JPEG files, each beside the same texts and lines drawn straight
 // with QPainter (the floor). The print job goes through the printer seam to a QPrinter writing a PDF
 // file, the format the spooler receives; the spooler itself is left out.
+#include "bench/support/QtBenchMain.h"
 #include "pagecraft/PainterTarget.h"
 #include "pagecraft/RecordingTarget.h"
 #include "pagecraft/Report.h"
@@ -305,13 +306,6 @@ BENCHMARK(BM_ExportJpeg_Report)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    pagecraft::PainterTarget::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixtures().clear(); // the grids go while the application still runs
-    return 0;
+    // The grids go while the application still runs.
+    return bench_support::runQtBenchmarks(argc, argv, [] { fixtures().clear(); });
 }

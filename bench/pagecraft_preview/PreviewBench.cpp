@@ -2,6 +2,7 @@
 // height down) and a zoom change, beside drawing the same part images with PrintIt alone (the
 // floor); the layout with the progress bar following it beside the layout alone; and what the
 // window keeps in part images on a 2000 x 2000 mm page at 200 % beside an A4 report.
+#include "bench/support/QtBenchMain.h"
 #include "../pagecraft/SyntheticGrid.h"
 #include "pagecraft/PainterTarget.h"
 #include "pagecraft/Report.h"
@@ -239,14 +240,4 @@ BENCHMARK(BM_PeakMemory_2000mm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    pagecraft::PainterTarget::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::runQtBenchmarks(argc, argv); }

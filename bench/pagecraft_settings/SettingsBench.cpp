@@ -1,6 +1,7 @@
 // The settings window and the image export dialog on the synthetic grid (A4, 2 cut pages):
 // opening the window and entering 表体设置 on 10,000 and 100,000 rows; 取消 on 100,000 rows beside
 // one CalPage, alone and with a progress bar following it; and the image dialog writing ten page parts beside one Export2Jpg of the same parts.
+#include "bench/support/QtBenchMain.h"
 #include "../pagecraft/SyntheticGrid.h"
 #include "pagecraft/PainterTarget.h"
 #include "pagecraft/Report.h"
@@ -185,14 +186,4 @@ BENCHMARK(BM_ExportStraightPerPart)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    pagecraft::PainterTarget::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::runQtBenchmarks(argc, argv); }

@@ -17,7 +17,7 @@ struct InvoicePrintInfo
     QString Payee;      // payee's name
     QString TaxNo;      // payee's tax number
     Rows Item;          // item names of rows 0-3
-    Rows zy;            // specifications
+    Rows zy;            // 规格, the item models
     Rows dw;            // units
     Rows Number;        // quantities
     Rows Price;         // unit prices

@@ -72,7 +72,7 @@ TEST_F(TrainingPrint, StopsInOrderLeaveTheWindowUnlockedAndThePaperBack)
          }, QStringLiteral("您输入的数量有误，请重新输入！"), hint, MessageIcon::Warning, "Txtnumber_0", false},
         {"10 unit price too large", [this]() { row("Txtprice", 0)->setText("42949672.96"); },
          QStringLiteral("您输入的单价过大，请检查后重新输入！"), hint, MessageIcon::Warning, "Txtprice_0", false},
-        {"11 specification of 11 bytes", [this]() { row("Txtzy", 0)->setText("ABCDEFGHIJK"); },
+        {"11 bytes of 规格", [this]() { row("Txtzy", 0)->setText("ABCDEFGHIJK"); },
          QStringLiteral("规格最多为10个字符或5个汉字，请检查后重新输入"), hint, MessageIcon::Information, "Txtzy_0", false},
         {"11 unit of 10 bytes", [this]() { row("Txtdw", 0)->setText(QStringLiteral("单位单位单")); },
          QStringLiteral("单位最多为8个字符或4个汉字，请检查后重新输入"), hint, MessageIcon::Information, "Txtdw_0", false},
