@@ -3,6 +3,7 @@
 // cleanup of 30,000 of them against the same DELETE run raw, and the invoice-code editor over
 // 10,000 and 20,000 codes (opening, 全选, deleting every second row) against a raw read of the rows
 // it shows or deletes.
+#include "bench/support/QtBenchMain.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Transaction.h"
 #include "platform/services/MessageService.h"
@@ -403,18 +404,14 @@ BENCHMARK(CodeEditorDeleteHalf)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     AnswerFirst answers;
-    services::MessageService::install(&answers);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    services::MessageService::install(nullptr);
-    closeWindows();
-    quillmark::closeSharedRecordset();
-    quillmark::SharedRecordset.reset();
-    quillmark::SharedConnection.reset();
-    return 0;
+    return bench_support::runQtBenchmarks(argc, argv,
+                                          {[&] { services::MessageService::install(&answers); },
+                                           [] {
+                                               services::MessageService::install(nullptr);
+                                               closeWindows();
+                                               quillmark::closeSharedRecordset();
+                                               quillmark::SharedRecordset.reset();
+                                               quillmark::SharedConnection.reset();
+                                           }});
 }

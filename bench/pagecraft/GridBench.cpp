@@ -4,6 +4,7 @@
 // iteration (fill and free), held_MB the heap still in use once the grid is filled (mallinfo2).
 // Run each benchmark in a process of its own (--benchmark_filter) for the peak figures: memory a
 // former benchmark freed and the allocator kept lowers the rise of the next one.
+#include "bench/support/QtBenchMain.h"
 #include "platform/widgets/FlexGrid.h"
 
 #include <QApplication>
@@ -122,12 +123,4 @@ void BM_FillAndFree_StandardItemModel(benchmark::State& state)
 BENCHMARK(BM_FillAndFree_FlexGrid)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FillAndFree_StandardItemModel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::runQtBenchmarks(argc, argv); }

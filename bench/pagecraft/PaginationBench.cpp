@@ -1,6 +1,7 @@
 // Attach and CalPage over a large grid: CalPage is the hot path of preview and printing. The grid
 // is offered two ways: a synthetic host answering every name by a call (BM_AttachByName), and a
 // FlexGrid filled with the same rows, read through its table model (BM_AttachFlexGrid).
+#include "bench/support/QtBenchMain.h"
 #include "SyntheticGrid.h"
 #include "pagecraft/PaperDefaults.h"
 #include "pagecraft/Report.h"
@@ -130,12 +131,6 @@ BENCHMARK(BM_CalPage)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    pagecraft::setPaperDefaultsSource([] { return pagecraft::PaperDefaults{true, 11906, 16838, pagecraft::Portrait}; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    flexGrids().clear(); // the grids go while the application still runs
-    return 0;
+    // The grids go while the application still runs.
+    return bench_support::runQtBenchmarks(argc, argv, {[] { pagecraft::setPaperDefaultsSource([] { return pagecraft::PaperDefaults{true, 11906, 16838, pagecraft::Portrait}; }); }, [] { flexGrids().clear(); }});
 }

@@ -1,4 +1,5 @@
 // Reading a template with many text items: the reader must stay linear in the file's size.
+#include "bench/support/QtBenchMain.h"
 #include "pagecraft/PaperDefaults.h"
 #include "pagecraft/Report.h"
 
@@ -89,11 +90,5 @@ BENCHMARK(BM_ReadTemplate)->Arg(1000)->Arg(8000)->Arg(64000)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    pagecraft::setPaperDefaultsSource([] { return pagecraft::PaperDefaults{true, 11906, 16838, pagecraft::Portrait}; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runQtBenchmarks(argc, argv, {[] { pagecraft::setPaperDefaultsSource([] { return pagecraft::PaperDefaults{true, 11906, 16838, pagecraft::Portrait}; }); }, {}});
 }

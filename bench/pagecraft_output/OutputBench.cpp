@@ -307,5 +307,5 @@ BENCHMARK(BM_ExportJpeg_Report)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     // The grids go while the application still runs.
-    return bench_support::runQtBenchmarks(argc, argv, [] { fixtures().clear(); });
+    return bench_support::runQtBenchmarks(argc, argv, {[] { pagecraft::PainterTarget::installFontSubstitutions(); }, [] { fixtures().clear(); }});
 }

@@ -240,4 +240,7 @@ BENCHMARK(BM_PeakMemory_2000mm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-int main(int argc, char** argv) { return bench_support::runQtBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return bench_support::runQtBenchmarks(argc, argv, {[] { pagecraft::PainterTarget::installFontSubstitutions(); }, {}});
+}

@@ -186,4 +186,7 @@ BENCHMARK(BM_ExportStraightPerPart)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return bench_support::runQtBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return bench_support::runQtBenchmarks(argc, argv, {[] { pagecraft::PainterTarget::installFontSubstitutions(); }, {}});
+}

@@ -7,6 +7,7 @@
 //   invoices, against libxlsxwriter's own constant-memory writing of the same cells (after the
 //   same raw read, for the export).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "bench/support/QtBenchMain.h"
 #include "platform/database/Connection.h"
 #include "platform/services/MessageService.h"
 #include "platform/workbook/Workbook.h"
@@ -461,13 +462,4 @@ BENCHMARK(RawDetailWorkbook)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::runQtBenchmarks(argc, argv); }

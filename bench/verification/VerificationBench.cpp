@@ -6,6 +6,7 @@
 //   DeleteHalf    5,000 checked rows deleted after the question (one transaction) and the list reloaded;
 //   RawDeleteHalf the same rows deleted by SQL alone, one statement per row in one transaction.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "bench/support/QtBenchMain.h"
 #include "platform/database/Connection.h"
 #include "platform/database/Recordset.h"
 #include "platform/database/Transaction.h"
@@ -191,18 +192,16 @@ BENCHMARK(RawDeleteHalf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     YesMessages messages;
-    services::MessageService::install(&messages);
-    makeProgramFolder();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (QWidget* window : quillmark::WindowRegistry::instance().windows())
-        delete window;
-    services::MessageService::install(nullptr);
-    quillmark::SharedConnection.reset();
-    return 0;
+    return bench_support::runQtBenchmarks(argc, argv,
+                                          {[&] {
+                                               services::MessageService::install(&messages);
+                                               makeProgramFolder();
+                                           },
+                                           [] {
+                                               for (QWidget* window : quillmark::WindowRegistry::instance().windows())
+                                                   delete window;
+                                               services::MessageService::install(nullptr);
+                                               quillmark::SharedConnection.reset();
+                                           }});
 }

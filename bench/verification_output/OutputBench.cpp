@@ -4,6 +4,7 @@
 // - the sheet of 1,000 records printed into a PDF file against drawing the same texts and lines
 //   straight with QPainter;
 // - each page press of the history over 10,000 and 1,000,000 exported rows, and the query itself.
+#include "bench/support/QtBenchMain.h"
 #include "BenchData.h"
 
 #include "platform/database/Connection.h"
@@ -284,13 +285,4 @@ BENCHMARK(HistoryPagePress)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::runQtBenchmarks(argc, argv); }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QTabBar>
 #include <QPixmap>
 #include <cstdio>
@@ -127,6 +128,7 @@ bool grab(QWidget& window, const QDir& out, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); // dates in page texts as in China
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     FlexGrid grid;
     fillGrid(grid);
