@@ -5,15 +5,12 @@
 #include "platform/database/Recordset.h"
 #include "quillmark/admin/OperatorRights.h"
 #include "quillmark/common/SharedQuery.h"
+#include "quillmark/common/ShippedSchema.h"
 #include "quillmark/common/mDateBase.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-
-// The shipped schema is a resource of this static library; it is registered on first use.
-static void registerAdminResources() { Q_INIT_RESOURCE(admin); }
 
 namespace quillmark {
 namespace {
@@ -21,10 +18,7 @@ namespace {
 // Every table of the shipped schema with its columns, read from its CREATE TABLE statements.
 QMap<QString, QStringList> shippedSchema()
 {
-    registerAdminResources();
-    QFile file(QStringLiteral(":/admin/schema.sql"));
-    file.open(QIODevice::ReadOnly);
-    const QString sql = QString::fromUtf8(file.readAll());
+    const QString sql = shippedSchemaSql();
     QMap<QString, QStringList> tables;
     static const QRegularExpression table(QStringLiteral(R"re(CREATE TABLE "(\w+)" \((.*?)\);)re"),
                                           QRegularExpression::DotMatchesEverythingOption);

@@ -1,6 +1,7 @@
 #include "quillmark/common/mDateBase.h"
 
 #include "platform/database/DatabaseError.h"
+#include "quillmark/common/ShippedSchema.h"
 
 #include <QStringList>
 
@@ -52,6 +53,12 @@ void OpenDbConnection(const QString& path)
         SharedConnection->close();
     SharedConnection->open(path, DbPassword.toUtf8());
     requireProgramTables(*SharedConnection, path);
+    try {
+        addMissingShippedIndexes(*SharedConnection);
+    } catch (...) {
+        SharedConnection->close();
+        throw;
+    }
 }
 
 } // namespace quillmark

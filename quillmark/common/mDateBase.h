@@ -40,7 +40,8 @@ extern QString ExportSubDir;
 // Opens SharedConnection on the database file at path with DbPassword, closing the connection
 // first when it is open, so the program never holds two. Throws database::Error on failure (file
 // missing, wrong or empty password, file locked, a file without the program's tables, such as an
-// empty one); the connection is then closed.
+// empty one); the connection is then closed. An index of the shipped schema that the file lacks is
+// added.
 void OpenDbConnection(const QString& path);
 
 } // namespace quillmark

@@ -36,7 +36,7 @@ const ListColumn kColumns[] = {{"编号", 67},       {"发票种类", 133},   {"
                                {"本数", 67},       {"份数", 67},        {"起始号码", 67}, {"终止号码", 67},
                                {"开票日期起", 73}, {"开票日期止", 73}, {"开票金额", 133}, {"税额", 133}};
 const QStringList kPageColumns{"FPZL", "YJJG", "FPDM", "BS", "FS", "FPQH", "FPZH", "Dateqs", "Datejz", "KPJE", "SE"};
-// Day and first number joined as in the index of exported records (tools/setup/schema.sql), then ID.
+// Day and first number joined as in the index of exported records (quillmark/common/schema.sql), then ID.
 const QStringList kPageKeys{R"(("Dateqs" || char(1) || "FPQH"))", R"("ID")"};
 
 QDate today() { return services::Clock::now().date(); }

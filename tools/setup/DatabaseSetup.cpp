@@ -6,7 +6,7 @@
 #include "quillmark/common/DbPasswordFile.h"
 #include "quillmark/common/Passwords.h"
 #include "quillmark/common/mDateBase.h"
-#include "tools/setup/SchemaText.h"
+#include "quillmark/common/ShippedSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +92,7 @@ QString makeTemporaryFile(const QString& target, QString* error)
 
 } // namespace
 
-QString schemaSql() { return QString::fromUtf8(kSchemaSqlText); }
+QString schemaSql() { return shippedSchemaSql(); }
 
 QString randomDbPassword()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the database file the program ships with: every table, the code and data tables empty,
 // and the built-in administrator with all seven rights. The program itself never creates the file,
-// a table or a field; this is the only place that does.
+// a table or a field; this is the only place that does (the program only adds a missing index).
 #include <QString>
 #include <functional>
 

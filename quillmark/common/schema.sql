@@ -76,6 +76,9 @@ CREATE TABLE "Invoice" (
   "PayeeNO"       TEXT COLLATE NOCASE
 );
 CREATE INDEX "InvoiceByFile" ON "Invoice" ("WJM");
+-- The history's type and code lists: each distinct value is found by a seek, not a scan.
+CREATE INDEX "InvoiceByType" ON "Invoice" ("FPZL");
+CREATE INDEX "InvoiceByCode" ON "Invoice" ("FPDM");
 -- Exported records in the history's order (day, first number, ID), so each page is read by seeking
 -- from a key. Day and first number are one key: the day is always ten characters and char(1) sorts
 -- below every character of a number, so the joined text sorts as the pair does. Only exported rows
