@@ -49,7 +49,7 @@ frmText::frmText(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frm
     ui->tbBK->setFocusPolicy(Qt::NoFocus);
     for (const char* caption : {"文本", "设置", "大小", "字体"})
         ui->tbBK->addTab(QString::fromUtf8(caption));
-    for (QLineEdit* box : {ui->txtWidth, ui->txtHeight, ui->txtRowHeight, ui->txtDecNum})
+    for (QLineEdit* box : numberBoxes())
         box->installEventFilter(this);
 
     connect(ui->tbBK, &QTabBar::currentChanged, this, &frmText::chooseTab);
@@ -214,6 +214,10 @@ void frmText::acceptDecimals()
     }
 }
 
+QList<QLineEdit*> frmText::numberBoxes() const { return {ui->txtWidth, ui->txtHeight, ui->txtRowHeight, ui->txtDecNum}; }
+
+bool frmText::isNumberBox(QLineEdit* box) const { return numberBoxes().contains(box); }
+
 void frmText::validateBox(QLineEdit* box)
 {
     if (box == ui->txtDecNum)
@@ -235,8 +239,9 @@ bool frmText::eventFilter(QObject* watched, QEvent* event)
 
 void frmText::confirm()
 {
-    // A click from the keyboard or a test leaves the focused box unchecked; check it as leaving would.
-    if (auto* box = qobject_cast<QLineEdit*>(focusWidget()))
+    // A click from the keyboard or a test leaves the focused number box unchecked; check it as leaving
+    // would. The text box is no number box: its text is kept as typed.
+    if (auto* box = qobject_cast<QLineEdit*>(focusWidget()); box && isNumberBox(box))
         validateBox(box);
     const QString text = ui->txtString->text();
     const auto width = static_cast<float>(numberOf(ui->txtWidth) * TwipsPerMillimetre);

@@ -7,6 +7,7 @@
 #include "pagecraft/clsText.h"
 
 #include <QDialog>
+#include <QList>
 #include <memory>
 
 class QLineEdit;
@@ -48,6 +49,8 @@ private:
     void PreviewText();
     void chooseFont();
     void acceptDecimals();
+    QList<QLineEdit*> numberBoxes() const;
+    bool isNumberBox(QLineEdit* box) const;
     void validateBox(QLineEdit* box);
     void confirm();
     void cancel();

@@ -53,6 +53,7 @@ ProfileFile::ProfileFile(const QString& path)
         return;
     if (!file.open(QIODevice::ReadOnly)) {
         m_readable = false;
+        m_error = file.errorString();
         return;
     }
     const QByteArray content = file.readAll();
@@ -234,13 +235,9 @@ bool ProfileFile::save() const
     for (const Line& line : m_lines)
         content += line.bytes + line.end;
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    m_error = written ? QString() : file.errorString();
+    return written;
 }
 
 QString getProfileString(QStringView section, QStringView key, const QString& defaultValue,

@@ -54,6 +54,10 @@ public:
     // read at construction or could not be written.
     bool save() const;
 
+    // The system's reason why the file could not be read at construction or the last save() could
+    // not write it; empty when nothing failed.
+    const QString& errorString() const { return m_error; }
+
 private:
     friend class ProfileIndex; // reads the parsed lines once to key them by name
 
@@ -81,6 +85,7 @@ private:
 
     QString m_path;
     bool m_readable = true;
+    mutable QString m_error; // set by a failed read or save()
     QByteArray m_newline = "\r\n";
     std::vector<Line> m_lines;
 };

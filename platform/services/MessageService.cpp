@@ -1,5 +1,6 @@
 #include "platform/services/MessageService.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace services {
@@ -68,10 +69,19 @@ MessageService& MessageService::instance()
 
 void MessageService::install(MessageService* service) { installed = service; }
 
+QWidget* messageOwner(QWidget* parent)
+{
+    for (QWidget* widget = parent; widget; widget = widget->parentWidget()) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return QApplication::activeWindow();
+}
+
 MessageAnswer showMessage(QWidget* parent, const QString& text, const QString& title,
                           MessageIcon icon, MessageButtons buttons)
 {
-    return MessageService::instance().show(parent, text, title, icon, buttons);
+    return MessageService::instance().show(messageOwner(parent), text, title, icon, buttons);
 }
 
 } // namespace services

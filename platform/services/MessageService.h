@@ -27,7 +27,12 @@ public:
     static void install(MessageService* service);
 };
 
-// Shorthand for MessageService::instance().show(...).
+// The window a message about parent opens over: parent when it is visible, else its nearest visible
+// ancestor, else the active window (none when no window is active). A window that is still being
+// loaded is not shown yet; its message opens centred over the window the user sees.
+QWidget* messageOwner(QWidget* parent);
+
+// MessageService::instance().show(...) over messageOwner(parent).
 MessageAnswer showMessage(QWidget* parent, const QString& text, const QString& title,
                           MessageIcon icon = MessageIcon::Information,
                           MessageButtons buttons = MessageButtons::Ok);

@@ -5,6 +5,7 @@
 #include "platform/services/MessageService.h"
 #include "quillmark/common/mDateBase.h"
 
+#include <QPushButton>
 #include <QWidget>
 #include <cerrno>
 
@@ -23,6 +24,12 @@ void BusyWindow::finish(const QString& outcomeCaption)
 {
     m_window->setWindowTitle(outcomeCaption);
     m_window->unsetCursor();
+}
+
+void offerQuitAfterSuccess(QPushButton* run, QPushButton* quit)
+{
+    run->setEnabled(false);
+    quit->setFocus();
 }
 
 bool isDeviceNotReady(int systemError)

@@ -5,6 +5,7 @@
 // failed backup or restore ends with.
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 namespace quillmark {
@@ -22,6 +23,10 @@ public:
 private:
     QWidget* m_window;
 };
+
+// After a successful run: the run's button is disabled and the quit button takes the focus. Called
+// once the window takes input again, since a disabled window gives no widget the focus.
+void offerQuitAfterSuccess(QPushButton* run, QPushButton* quit);
 
 // Path or file access errors and devices that are not ready (the backup's own message).
 bool isDeviceNotReady(int systemError);

@@ -11,6 +11,7 @@
 #include "quillmark/admin/frmLoginSet.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/PasswordBoxes.h"
 #include "quillmark/common/Passwords.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
@@ -24,6 +25,8 @@ frmAddUser::frmAddUser(QWidget* parent)
     , ui(std::make_unique<Ui::frmAddUser>())
 {
     ui->setupUi(this);
+    for (QLineEdit* box : {ui->TxtPassWord, ui->TxtConfirmPassWord})
+        showPasswordAsStars(box);
     ui->CmdApply->setEnabled(false);
     ui->TabStrip1->setCurrentIndex(0);
     connect(ui->TxtUserName, &QLineEdit::textEdited, ui->CmdApply, [this] { ui->CmdApply->setEnabled(true); });

@@ -3,6 +3,7 @@
 #include "ui_frmCompanyInfo.h"
 
 #include "platform/codepage/Gbk.h"
+#include "platform/profile/ProfileFile.h"
 #include "platform/services/MessageService.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
@@ -79,8 +80,8 @@ void frmCompanyInfo::onOK()
                      QStringLiteral("经办人签名最多为20个字符或10个汉字，请检查后重新输入"),
                      unstorableMessage(QStringLiteral("经办人签名"))))
         return;
-    save();
-    accept();
+    if (save())
+        accept();
 }
 
 QString frmCompanyInfo::unstorableMessage(const QString& what)
@@ -88,12 +89,28 @@ QString frmCompanyInfo::unstorableMessage(const QString& what)
     return what + QStringLiteral("中有换行或无法保存的字符（如表情符号），请检查后重新输入");
 }
 
-void frmCompanyInfo::save()
+// The three values are written as typed, blanks included, in one atomic write of "set.ini": all of
+// them or none. A failure is reported and the window stays open with what was typed.
+bool frmCompanyInfo::save()
 {
-    // Written as typed, blanks included; a failed write is not reported.
-    WriteIni(kSection, kNameKey, ui->Txtqyname->text());
-    WriteIni(kSection, kIdKey, ui->Txtsh->text());
-    WriteIni(kSection, kHandlerKey, ui->TxtCompanyName->text());
+    profile::ProfileFile settings(IniFilePath());
+    bool stored = settings.setValue(kSection, kNameKey, ui->Txtqyname->text());
+    stored = settings.setValue(kSection, kIdKey, ui->Txtsh->text()) && stored;
+    stored = settings.setValue(kSection, kHandlerKey, ui->TxtCompanyName->text()) && stored;
+    if (stored && settings.save())
+        return true;
+    services::showMessage(this, unsavedMessage(settings), QStringLiteral("错误"), services::MessageIcon::Critical);
+    return false;
+}
+
+QString frmCompanyInfo::unsavedMessage(const profile::ProfileFile& settings)
+{
+    QString text = settings.isReadable() ? QStringLiteral("纳税人信息未能保存：无法写入设置文件 ")
+                                         : QStringLiteral("纳税人信息未能保存：无法读取设置文件 ");
+    text += settings.path();
+    if (!settings.errorString().isEmpty())
+        text += QStringLiteral("（") + settings.errorString() + QStringLiteral("）");
+    return text;
 }
 
 } // namespace quillmark

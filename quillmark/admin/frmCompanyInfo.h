@@ -2,11 +2,15 @@
 // The taxpayer's identity kept in section COMPAYINFO of "set.ini": enterprise name (QYNAME),
 // taxpayer identification number (SH) and the handler who signs the sheet (MDNAME). 确定 checks the
 // three values (not blank, free of line breaks and of characters code page 936 cannot hold, within
-// their code page 936 byte limits) and saves them as typed.
+// their code page 936 byte limits) and saves them as typed; when the file cannot be written it says
+// why and the window stays open.
 #include <QDialog>
 #include <memory>
 
 class QLineEdit;
+namespace profile {
+class ProfileFile;
+}
 namespace Ui {
 class frmCompanyInfo;
 }
@@ -28,7 +32,8 @@ private:
                   const QString& unstorableMessage);
     static bool canBeStored(const QString& text);
     static QString unstorableMessage(const QString& what);
-    void save();
+    bool save();
+    static QString unsavedMessage(const profile::ProfileFile& settings);
 
     std::unique_ptr<Ui::frmCompanyInfo> ui;
 };

@@ -100,8 +100,7 @@ void frmDataBaseBackup::onBackup()
     busy.finish(QStringLiteral("备份完成！"));
     services::showMessage(this, QStringLiteral("数据备份成功"), QStringLiteral("成功"), MessageIcon::Information);
     ui->TxtDir->setText(target);
-    ui->CmdBackup->setEnabled(false);
-    ui->CmdQuit->setFocus();
+    offerQuitAfterSuccess(ui->CmdBackup, ui->CmdQuit);
 }
 
 } // namespace quillmark

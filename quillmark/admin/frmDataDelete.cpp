@@ -78,12 +78,14 @@ void frmDataDelete::onDelete()
         return;
     m_running = true;
     setEnabled(false);
-    runCleanup();
+    const bool cleaned = runCleanup();
     setEnabled(true);
     m_running = false;
+    if (cleaned)
+        offerQuitAfterSuccess(ui->CmdDelete, ui->CmdQuit);
 }
 
-void frmDataDelete::runCleanup()
+bool frmDataDelete::runCleanup()
 {
     // Rows without a readable DateIssue (verification records, empty texts) meet no date condition.
     QString condition;
@@ -94,7 +96,7 @@ void frmDataDelete::runCleanup()
     } else if (CleanupMode == 3) {
         if (ui->DTPicker1->date() > ui->DTPicker2->date()) {
             services::showMessage(this, QStringLiteral("起始日期不能大于截止日期！"), QStringLiteral("清除"), MessageIcon::Warning);
-            return;
+            return false;
         }
         condition = QStringLiteral(" Where julianday(DateIssue) Between julianday(?) And julianday(?)");
         values = {startOf(ui->DTPicker1->date()), startOf(ui->DTPicker2->date())};
@@ -107,12 +109,12 @@ void frmDataDelete::runCleanup()
         const int count = countSelected(condition, values);
         if (count == 0) {
             services::showMessage(this, QStringLiteral("没有选定的记录可以清除！"), QStringLiteral("清除"), MessageIcon::Warning);
-            return;
+            return false;
         }
         if (services::showMessage(this, QStringLiteral("删除数据前建议先备份。您确认要清除数据吗？"), QStringLiteral("询问"),
                                   MessageIcon::Question, services::MessageButtons::YesNo)
             != services::MessageAnswer::Yes)
-            return;
+            return false;
         busy.emplace(this, QStringLiteral("正在清除数据，请稍候..."));
         database::Connection& connection = openSharedConnection();
         database::Transaction transaction(connection);
@@ -127,10 +129,9 @@ void frmDataDelete::runCleanup()
         else
             setWindowTitle(QStringLiteral("清除失败！"));
         services::showMessage(this, QStringLiteral("清除数据失败！"), QStringLiteral("失败"), MessageIcon::Critical);
-        return;
+        return false;
     }
-    ui->CmdDelete->setEnabled(false);
-    ui->CmdQuit->setFocus();
+    return true;
 }
 
 } // namespace quillmark

@@ -24,7 +24,7 @@ public:
 private:
     void setMode(int16_t mode);
     void onDelete();
-    void runCleanup();
+    bool runCleanup(); // true when rows were deleted
     int countSelected(const QString& condition, const QVariantList& values);
 
     std::unique_ptr<Ui::frmDataDelete> ui;

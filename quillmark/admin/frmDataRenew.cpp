@@ -66,8 +66,7 @@ void frmDataRenew::onRenew()
     }
     busy.finish(QStringLiteral("恢复完成！"));
     services::showMessage(this, QStringLiteral("数据恢复成功"), QStringLiteral("成功"), MessageIcon::Information);
-    ui->CmdRenew->setEnabled(false);
-    ui->CmdQuit->setFocus();
+    offerQuitAfterSuccess(ui->CmdRenew, ui->CmdQuit);
 }
 
 } // namespace quillmark

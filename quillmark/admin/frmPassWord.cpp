@@ -8,6 +8,7 @@
 #include "platform/services/MessageService.h"
 #include "quillmark/admin/AdminFailure.h"
 #include "quillmark/admin/frmLoginSet.h"
+#include "quillmark/common/PasswordBoxes.h"
 #include "quillmark/common/Passwords.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
@@ -29,6 +30,8 @@ frmPassWord::frmPassWord(QWidget* parent)
     , ui(std::make_unique<Ui::frmPassWord>())
 {
     ui->setupUi(this);
+    for (QLineEdit* box : {ui->TxtOldPassWord, ui->TxtNewPassWord, ui->TxtConfirmNewPassWord})
+        showPasswordAsStars(box);
     connect(ui->CmdOK, &QPushButton::clicked, this, &frmPassWord::onOK);
     connect(ui->CmdCanel, &QPushButton::clicked, this, &frmPassWord::onCancel);
     m_loaded = findOperator();

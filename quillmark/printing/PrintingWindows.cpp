@@ -1,8 +1,8 @@
 #include "quillmark/printing/PrintingWindows.h"
 
-#include "platform/database/DatabaseError.h"
 #include "platform/database/Recordset.h"
 #include "quillmark/common/CommandWindows.h"
+#include "quillmark/common/DatabaseFailure.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/UserRights.h"
 #include "quillmark/common/WindowRegistry.h"
@@ -17,20 +17,16 @@ namespace quillmark {
 
 bool currentUserCanInvoice()
 {
-    try {
-        database::Recordset user;
-        user.open(openSharedConnection(), QStringLiteral("SELECT CanInvoice FROM \"User\" WHERE UserName = ?"),
-                  {CurrentUser});
-        return !user.eof() && UserRights::granted(user.text(QStringLiteral("CanInvoice")));
-    } catch (const database::Error&) {
-        return false;
-    }
+    database::Recordset user;
+    user.open(openSharedConnection(), QStringLiteral("SELECT CanInvoice FROM \"User\" WHERE UserName = ?"),
+              {CurrentUser});
+    return !user.eof() && UserRights::granted(user.text(QStringLiteral("CanInvoice")));
 }
 
 void registerPrintingWindows()
 {
     setCommandWindow(CommandWindow::PrintTraining, [](QWidget* parent) {
-        if (!currentUserCanInvoice())
+        if (!grantedOrReported(parent, currentUserCanInvoice))
             return;
         auto* window = openWindow<FrmModual1_PrintTrain>(parent);
         // In the middle of the screen, modal: the main window takes no input until it is closed.

@@ -1,8 +1,8 @@
 #include "quillmark/queries/QueryWindows.h"
 
-#include "platform/database/DatabaseError.h"
 #include "platform/database/Recordset.h"
 #include "quillmark/common/CommandWindows.h"
+#include "quillmark/common/DatabaseFailure.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/UserRights.h"
 #include "quillmark/common/WindowRegistry.h"
@@ -18,7 +18,7 @@ const QString kCanHalt = QStringLiteral("CanHalt");
 
 void openTaxExport(TaxExportKind kind, QWidget* parent)
 {
-    if (!currentUserHolds(kCanHalt))
+    if (!grantedOrReported(parent, [] { return currentUserHolds(kCanHalt); }))
         return;
     if (frmQuery* open = openWindowOf<frmQuery>())
         open->close(); // one export window at a time, of the kind asked for
@@ -32,20 +32,16 @@ bool currentUserHolds(const QString& right)
     // The field name is one of the fixed names above, never user text.
     if (right != kCanReport && right != kCanHalt)
         return false;
-    try {
-        database::Recordset user;
-        user.open(openSharedConnection(), QStringLiteral("SELECT %1 FROM \"User\" WHERE UserName = ?").arg(right),
-                  {CurrentUser});
-        return user.recordCount() > 0 && UserRights::granted(user.text(right));
-    } catch (const database::Error&) {
-        return false;
-    }
+    database::Recordset user;
+    user.open(openSharedConnection(), QStringLiteral("SELECT %1 FROM \"User\" WHERE UserName = ?").arg(right),
+              {CurrentUser});
+    return user.recordCount() > 0 && UserRights::granted(user.text(right));
 }
 
 void registerQueryWindows()
 {
     setCommandWindow(CommandWindow::InvoiceDetailQuery, [](QWidget* parent) {
-        if (currentUserHolds(kCanReport))
+        if (grantedOrReported(parent, [] { return currentUserHolds(kCanReport); }))
             openWindow<frmFind>(parent)->exec();
     });
     setCommandWindow(CommandWindow::TaxDailyExport, [](QWidget* parent) { openTaxExport(TaxExportKind::Daily, parent); });

@@ -5,10 +5,12 @@
 namespace quillmark {
 
 // Registers the openers of the detail query (right CanReport) and the two tax-office exports
-// (right CanHalt). Without the right an opener opens nothing.
+// (right CanHalt). Without the right an opener opens nothing; when the right cannot be read it
+// reports the database failure and opens nothing.
 void registerQueryWindows();
 
-// Whether the operator who is logged in holds the right (a field of table User) "是".
+// Whether the operator who is logged in holds the right (a field of table User) "是"; throws
+// database::Error when it cannot be read.
 bool currentUserHolds(const QString& right);
 
 } // namespace quillmark

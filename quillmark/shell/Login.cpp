@@ -10,6 +10,7 @@
 #include "quillmark/shell/HelpFile.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/PasswordBoxes.h"
 #include "quillmark/common/Passwords.h"
 #include "quillmark/shell/ProgramEnd.h"
 #include "quillmark/common/ProgramFolder.h"
@@ -36,6 +37,7 @@ Login::Login(QWidget* parent)
 {
     loadProgramImages();
     ui->setupUi(this);
+    showPasswordAsStars(ui->TxtPassword);
     connect(ui->CmdOK, &QPushButton::clicked, this, &Login::onOK);
     connect(ui->CmdCancel, &QPushButton::clicked, this, &Login::onCancel);
     load();

@@ -7,6 +7,7 @@
 #include "platform/services/DialogService.h"
 #include "platform/services/MessageService.h"
 #include "quillmark/common/Blanks.h"
+#include "quillmark/common/DatabaseFailure.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MdlRW_Ini.h"
 #include "quillmark/common/ProgramImages.h"
@@ -428,8 +429,7 @@ bool Frmfpxxlr::guarded(const std::function<void()>& operation)
     } catch (const std::exception& failure) {
         closeSharedRecordset();
         setEnabled(true);
-        services::showMessage(this, QStringLiteral("数据库操作失败，本次操作未完成！\n") + QString::fromStdString(failure.what()),
-                              QStringLiteral("错误"), MessageIcon::Critical);
+        reportUnfinishedOperation(this, QString::fromStdString(failure.what()));
         return false;
     }
 }

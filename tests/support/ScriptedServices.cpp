@@ -33,11 +33,11 @@ services::MessageAnswer firstButton(services::MessageButtons buttons)
 ScriptedMessages::ScriptedMessages() { services::MessageService::install(this); }
 ScriptedMessages::~ScriptedMessages() { services::MessageService::install(nullptr); }
 
-services::MessageAnswer ScriptedMessages::show(QWidget*, const QString& text, const QString& title,
+services::MessageAnswer ScriptedMessages::show(QWidget* owner, const QString& text, const QString& title,
                                                services::MessageIcon icon,
                                                services::MessageButtons buttons)
 {
-    m_messages.append({text, title, icon, buttons});
+    m_messages.append({text, title, icon, buttons, owner});
     return takeFront(m_answers).value_or(firstButton(buttons));
 }
 

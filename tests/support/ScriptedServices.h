@@ -17,6 +17,7 @@ struct RecordedMessage
     QString title;
     services::MessageIcon icon;
     services::MessageButtons buttons;
+    QWidget* owner = nullptr; // the window the box opens over
 };
 
 class ScriptedMessages final : public services::MessageService

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace pagecraft;
@@ -128,6 +129,36 @@ TEST_F(TextEditor, okTakesTheWorkingCopyWithTheBoxesSizesAtTheOrigin)
     EXPECT_EQ(item->Align, tymiddle);
     EXPECT_FALSE(item->autowrap);
     EXPECT_EQ(item->tag, "n1");
+}
+
+// Enter presses 确定 (the default button). Only a focused number box is checked first, as leaving it
+// would; the text box keeps what was typed.
+TEST_F(TextEditor, enterChecksOnlyAFocusedNumberBox)
+{
+    struct Case { const char* box; QString typed; QString text; double widthMm; };
+    const Case cases[] = {
+        {"txtString", QStringLiteral("合计"), QStringLiteral("合计"), 17.7},
+        {"txtString", QStringLiteral("12"), QStringLiteral("12"), 17.7},
+        {"txtString", QStringLiteral(" 1,5 "), QStringLiteral(" 1,5 "), 17.7},
+        {"txtWidth", QStringLiteral("1"), QStringLiteral("旧"), 17.7}, // below 2 mm: put back
+        {"txtWidth", QStringLiteral("30"), QStringLiteral("旧"), 30},
+    };
+    for (const Case& c : cases) {
+        item->stringX = QStringLiteral("旧");
+        item->width = 1005;
+        open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        if (QString::fromLatin1(c.box) == QStringLiteral("txtWidth"))
+            child<QTabBar>("tbBK")->setCurrentIndex(2);
+        QLineEdit* typedInto = box(c.box);
+        typedInto->setFocus();
+        typedInto->setText(c.typed);
+        QTest::keyClick(typedInto, Qt::Key_Return);
+        const std::string label = std::string(c.box) + " " + c.typed.toStdString();
+        EXPECT_TRUE(editor->bSelect) << label;
+        EXPECT_EQ(item->stringX, c.text) << label;
+        EXPECT_FLOAT_EQ(item->width, float(c.widthMm * 56.6928)) << label;
+    }
 }
 
 TEST_F(TextEditor, cancelAfterEveryControlLeavesTheItemAsItWas)

@@ -291,10 +291,15 @@ TEST(ProfileFile, ManyKeysInOneSaveReadBackInOrder)
     EXPECT_EQ(back.value(u"count", u"stringx", QString()), u"countstringx");
 }
 
-TEST(ProfileFile, WriteIntoMissingFolderFails)
+TEST(ProfileFile, WriteIntoMissingFolderFailsWithTheReason)
 {
     const QString path = QDir::temp().filePath("no-such-folder-xyz/set.ini");
     EXPECT_FALSE(profile::writeProfileString(u"s", u"k", u"v", path));
+    profile::ProfileFile file(path);
+    EXPECT_TRUE(file.errorString().isEmpty());
+    EXPECT_TRUE(file.setValue(u"s", u"k", u"v"));
+    EXPECT_FALSE(file.save());
+    EXPECT_FALSE(file.errorString().isEmpty());
 }
 
 TEST(ProfileFile, UnreadableFileIsNeverOverwritten)
@@ -303,8 +308,11 @@ TEST(ProfileFile, UnreadableFileIsNeverOverwritten)
     ASSERT_TRUE(QDir().mkpath(fixture.path("folder.ini"))); // a folder where the file should be
     profile::ProfileFile file(fixture.path("folder.ini"));
     EXPECT_FALSE(file.isReadable());
+    const QString reason = file.errorString();
+    EXPECT_FALSE(reason.isEmpty());
     EXPECT_TRUE(file.setValue(u"s", u"k", u"v"));
     EXPECT_FALSE(file.save());
+    EXPECT_EQ(file.errorString(), reason);
     EXPECT_TRUE(QFileInfo(fixture.path("folder.ini")).isDir());
 }
 

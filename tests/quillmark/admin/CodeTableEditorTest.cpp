@@ -75,6 +75,22 @@ protected:
     }
 };
 
+// The empty-table message comes while the editor loads, before it is shown: it opens over the
+// window the user sees, the editor's parent.
+TEST_F(CodeTables, TheEmptyTableMessageOpensOverTheVisibleParent)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    quillmark::openWindow<quillmark::frmfpzlsz>(&mainWindow);
+    quillmark::openWindow<quillmark::frmfpdmsz>(&mainWindow);
+    quillmark::openWindow<quillmark::frmfpyjjg>(&mainWindow);
+    ASSERT_EQ(messages.messages().size(), 3);
+    for (const testing_support::RecordedMessage& message : messages.messages())
+        EXPECT_EQ(message.owner, &mainWindow) << message.text.toStdString();
+    shell_testing::destroyOpenWindows();
+}
+
 TEST_F(CodeTables, LoadShowsTheRowsByIdAndTellsAboutAnEmptyTable)
 {
     QDialog* types = open(Kind::Types);

@@ -8,7 +8,9 @@
 #include "tests/support/ScriptedServices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -207,6 +209,47 @@ TEST_F(TaxpayerWindow, EnterOnAFocusedButtonPressesThatButton)
         EXPECT_FALSE(window.isVisible()) << button;
         EXPECT_EQ(saved("QYNAME"), QString::fromUtf8(button == std::string("CmdOK") ? "新名称" : "旧名称")) << button;
     }
+}
+
+// Both ways hold for root too: no permission bits are involved.
+TEST_F(TaxpayerWindow, AFailedWriteSaysWhyAndKeepsTheWindowOpenWithWhatWasTyped)
+{
+    struct Case
+    {
+        const char* label;
+        QString folder; // the program folder
+        QString message; // the start of the message, before the system's reason
+    };
+    const QString blocked = folder.filePath(QStringLiteral("blocked"));
+    const QString underAFile = folder.filePath(QStringLiteral("plain")) + QStringLiteral("/");
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/set.ini"))); // a folder where the file must go
+    testing_support::writeFileBytes(folder.filePath(QStringLiteral("plain")), "not a folder");
+    const QList<Case> cases = {
+        {"a folder named set.ini", blocked,
+         QStringLiteral("纳税人信息未能保存：无法读取设置文件 ") + blocked + QStringLiteral("/set.ini（")},
+        {"a program folder under a plain file", underAFile,
+         QStringLiteral("纳税人信息未能保存：无法写入设置文件 ") + underAFile + QStringLiteral("set.ini（")},
+    };
+    for (const Case& c : cases) {
+        quillmark::setProgramFolder(c.folder);
+        messages.clear();
+        frmCompanyInfo window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        fill(window, QStringLiteral("某某商贸有限公司"), QStringLiteral("440100123456789"), QStringLiteral("王五"));
+        pressOK(window);
+        ASSERT_EQ(messages.messages().size(), 1) << c.label;
+        const QString text = messages.lastText();
+        EXPECT_TRUE(text.startsWith(c.message)) << c.label << ": " << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("）")) && text.size() > c.message.size() + 1) << text.toStdString();
+        EXPECT_EQ(messages.messages().last().title, QStringLiteral("错误"));
+        EXPECT_EQ(messages.messages().last().icon, services::MessageIcon::Critical);
+        EXPECT_TRUE(window.isVisible()) << c.label;
+        EXPECT_EQ(box(window, "Txtqyname")->text(), QStringLiteral("某某商贸有限公司")) << c.label;
+        EXPECT_EQ(box(window, "Txtsh")->text(), QStringLiteral("440100123456789")) << c.label;
+        EXPECT_EQ(box(window, "TxtCompanyName")->text(), QStringLiteral("王五")) << c.label;
+    }
+    EXPECT_TRUE(QFileInfo(blocked + QStringLiteral("/set.ini")).isDir());
 }
 
 TEST_F(TaxpayerWindow, SavesValuesWithTheirBlanks)

@@ -316,6 +316,7 @@ TEST_F(Cleanup, EachModeDeletesItsRowsAtTheStartOfTheChosenDays)
         EXPECT_EQ(left(), c.kept);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("清除完成！"));
         EXPECT_FALSE(child<QWidget>(window, "CmdDelete")->isEnabled());
+        EXPECT_TRUE(child<QWidget>(window, "CmdQuit")->hasFocus());
         shell_testing::destroyOpenWindows();
     }
     EXPECT_EQ(all.size(), 7);

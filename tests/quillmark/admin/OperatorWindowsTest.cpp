@@ -1,5 +1,6 @@
 #include "tests/quillmark/admin/AdminTestSupport.h"
 
+#include "quillmark/admin/frmAddUser.h"
 #include "quillmark/admin/frmLoginSet.h"
 #include "quillmark/admin/frmPassWord.h"
 #include "quillmark/common/Passwords.h"
@@ -220,6 +221,24 @@ TEST_F(OperatorWindows, RightsRoundTripAndTheAdministratorIsReadOnly)
                     click(properties, "CmdCancel");
                 });
     EXPECT_EQ(row(QStringLiteral("王五")), QStringList{QStringLiteral("是,否,否,否,否,是,否")});
+}
+
+TEST_F(OperatorWindows, PasswordBoxesShowAStarForEachCharacter)
+{
+    quillmark::frmAddUser add;
+    quillmark::frmPassWord change;
+    const std::vector<std::pair<QDialog*, const char*>> boxes = {
+        {&add, "TxtPassWord"},        {&add, "TxtConfirmPassWord"},   {&change, "TxtOldPassWord"},
+        {&change, "TxtNewPassWord"}, {&change, "TxtConfirmNewPassWord"},
+    };
+    for (QDialog* window : {static_cast<QDialog*>(&add), static_cast<QDialog*>(&change)})
+        window->show();
+    for (const auto& [window, name] : boxes) {
+        QLineEdit* password = box(window, name);
+        QTest::keyClicks(password, QStringLiteral("k'1%"));
+        EXPECT_EQ(password->displayText(), QStringLiteral("****")) << name;
+        EXPECT_EQ(password->text(), QStringLiteral("k'1%")) << name;
+    }
 }
 
 TEST_F(OperatorWindows, PasswordWindowTitlesAndTheOperatorDecidedAtOK)

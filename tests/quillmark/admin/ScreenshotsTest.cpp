@@ -64,6 +64,8 @@ TEST_F(Screenshots, DISABLED_TakeScreenshots)
     duringModal([&] { admin_testing::click(list, "cmdAddUser"); },
                 [&](QWidget* add) {
                     box(add, "TxtUserName")->setText(QStringLiteral("李四"));
+                    for (const char* password : {"TxtPassWord", "TxtConfirmPassWord"})
+                        box(add, password)->setText(QStringLiteral("123456"));
                     save(add, QStringLiteral("admin-add-operator.png"));
                     child<QTabWidget>(add, "TabStrip1")->setCurrentIndex(1);
                     child<QCheckBox>(add, "ChkCanInvoice")->setChecked(true);
@@ -78,6 +80,8 @@ TEST_F(Screenshots, DISABLED_TakeScreenshots)
                 });
     duringModal([&] { admin_testing::click(list, "CmdSetPassword"); },
                 [&](QWidget* password) {
+                    for (const char* name : {"TxtOldPassWord", "TxtNewPassWord", "TxtConfirmNewPassWord"})
+                        box(password, name)->setText(QStringLiteral("123456"));
                     save(password, QStringLiteral("admin-password.png"));
                     password->close();
                 });

@@ -296,6 +296,30 @@ TEST_F(TrainingHook, OpensModallyOverTheMainWindowAndExitGivesItBack)
     EXPECT_FALSE(quillmark::SharedRecordset && quillmark::SharedRecordset->isOpen());
 }
 
+TEST_F(TrainingHook, ARightThatCannotBeReadIsReportedOverTheMainWindowAndOpensNothing)
+{
+    quillmark::frmMain* main = openMain();
+    execute(QStringLiteral("ALTER TABLE \"User\" RENAME TO UserGone"));
+    messages.clear();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* training = quillmark::openWindowOf<quillmark::FrmModual1_PrintTrain>()) {
+            opened = true;
+            training->close();
+        }
+    });
+    quillmark::openCommandWindow(quillmark::CommandWindow::PrintTraining, main);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("数据库操作失败，本次操作未完成！\n")))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(messages.messages().last().title, QStringLiteral("错误"));
+    EXPECT_EQ(messages.messages().last().icon, services::MessageIcon::Critical);
+    EXPECT_EQ(messages.messages().last().owner, main);
+    EXPECT_TRUE(main->isEnabled());
+}
+
 TEST_F(TrainingHook, OpensNothingWithoutTheInvoicePrintingRight)
 {
     addLegacyUser(QStringLiteral("李四"), QStringLiteral("pw"));

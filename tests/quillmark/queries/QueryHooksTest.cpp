@@ -64,6 +64,21 @@ TEST_F(QueryHooks, EachHookOpensItsWindowOnlyWithItsRight)
     EXPECT_EQ(openedBy(CommandWindow::TaxDetailExport), QStringLiteral("frmQuery"));
 }
 
+TEST_F(QueryHooks, ARightThatCannotBeReadIsReportedAndOpensNothing)
+{
+    execute(QStringLiteral("ALTER TABLE \"User\" RENAME TO UserGone"));
+    for (auto window : {CommandWindow::InvoiceDetailQuery, CommandWindow::TaxDailyExport, CommandWindow::TaxDetailExport}) {
+        messages.clear();
+        EXPECT_EQ(openedBy(window), QString());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("数据库操作失败，本次操作未完成！\n")))
+            << messages.lastText().toStdString();
+        EXPECT_GT(messages.lastText().size(), QStringLiteral("数据库操作失败，本次操作未完成！\n").size());
+        EXPECT_EQ(messages.messages().last().title, QStringLiteral("错误"));
+        EXPECT_EQ(messages.messages().last().icon, services::MessageIcon::Critical);
+    }
+}
+
 TEST_F(QueryHooks, TheMainWindowsEntriesStayWithoutCommand)
 {
     auto* main = quillmark::openWindow<quillmark::frmMain>();

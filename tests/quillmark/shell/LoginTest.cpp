@@ -248,6 +248,8 @@ TEST_F(LoginWindow, ButtonsAndPasswordBoxAsTheOperatorSeesThem)
     EXPECT_TRUE(ok->isDefault());
     EXPECT_FALSE(cancel->isDefault());
     EXPECT_EQ(passwordBox(login)->echoMode(), QLineEdit::Password);
+    passwordBox(login)->setText(QStringLiteral("pw1"));
+    EXPECT_EQ(passwordBox(login)->displayText(), QStringLiteral("***"));
     EXPECT_TRUE(userBox(login)->isEditable());
     EXPECT_FALSE(login->windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
