@@ -29,6 +29,15 @@ QStringList entriesOf(const QString& path)
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+TEST(SafeWritePaths, joinTheFolderAndTheNameAsPlainText)
+{
+    // A name starting with ":" is no resource path, a folder ending in "/" gets no second one.
+    EXPECT_EQ(files::joinedPath(QStringLiteral("/tmp/out"), QStringLiteral(":x_201404.xml")),
+              QStringLiteral("/tmp/out/:x_201404.xml"));
+    EXPECT_EQ(files::joinedPath(QStringLiteral("/tmp/out/"), QStringLiteral("a.xml")), QStringLiteral("/tmp/out/a.xml"));
+    EXPECT_EQ(files::joinedPath(QStringLiteral("/"), QStringLiteral("a.xml")), QStringLiteral("/a.xml"));
+}
+
 class SafeWriteFixture : public testing::Test
 {
 protected:
