@@ -24,6 +24,15 @@ QString nameProblem(const QString& name);
 // The folder and the name joined as plain text with one "/" between them, for messages.
 QString joinedPath(const QString& folder, const QString& name);
 
+// A path split at its last "/": "a/b.pdf" gives "a" and "b.pdf", "/b.pdf" gives "/" and "b.pdf",
+// "b.pdf" gives "" (the current folder) and "b.pdf", "a/" gives "a" and "" (no file name).
+struct FolderAndName
+{
+    QString folder;
+    QString name;
+};
+FolderAndName splitPath(const QString& path);
+
 // One file on its way into a folder. The constructor checks the name and the target and makes the
 // temporary; the producer then writes into device() or opens path(); commit() puts the file in
 // place. A SafeWrite destroyed without commit() removes its temporary and leaves the target alone.

@@ -29,13 +29,29 @@ QStringList entriesOf(const QString& path)
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-TEST(SafeWritePaths, joinTheFolderAndTheNameAsPlainText)
+TEST(SafeWritePaths, joinAndSplitAsPlainText)
 {
     // A name starting with ":" is no resource path, a folder ending in "/" gets no second one.
     EXPECT_EQ(files::joinedPath(QStringLiteral("/tmp/out"), QStringLiteral(":x_201404.xml")),
               QStringLiteral("/tmp/out/:x_201404.xml"));
     EXPECT_EQ(files::joinedPath(QStringLiteral("/tmp/out/"), QStringLiteral("a.xml")), QStringLiteral("/tmp/out/a.xml"));
     EXPECT_EQ(files::joinedPath(QStringLiteral("/"), QStringLiteral("a.xml")), QStringLiteral("/a.xml"));
+
+    const struct
+    {
+        QString path, folder, name;
+    } splits[] = {
+        {QStringLiteral("/tmp/out/a.pdf"), QStringLiteral("/tmp/out"), QStringLiteral("a.pdf")},
+        {QStringLiteral("/a.pdf"), QStringLiteral("/"), QStringLiteral("a.pdf")},
+        {QStringLiteral("a.pdf"), QString(), QStringLiteral("a.pdf")},
+        {QStringLiteral("out/:a.pdf"), QStringLiteral("out"), QStringLiteral(":a.pdf")},
+        {QStringLiteral("out/"), QStringLiteral("out"), QString()},
+    };
+    for (const auto& c : splits) {
+        const files::FolderAndName split = files::splitPath(c.path);
+        EXPECT_EQ(split.folder, c.folder) << c.path.toStdString();
+        EXPECT_EQ(split.name, c.name) << c.path.toStdString();
+    }
 }
 
 class SafeWriteFixture : public testing::Test
