@@ -1,14 +1,15 @@
 // Printing a sheet: on an installed printer named exactly (paper and orientation for this job
-// only) or into a PDF file written atomically.
+// only) or into a PDF file written through files::SafeWrite (atomically, never through a link).
+#include "platform/files/SafeWrite.h"
 #include "platform/printer/PrinterService.h"
 #include "platform/services/DialogService.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetLayout.h"
 
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace sheet {
 namespace {
@@ -17,11 +18,13 @@ namespace {
 class PdfFileJob final : public printer::PrintJob
 {
 public:
-    PdfFileJob(const QString& path, const QString& title, const QPageLayout& layout) : m_file(path)
+    PdfFileJob(const QString& path, const QString& title, const QPageLayout& layout)
     {
-        if (!m_file.open(QIODevice::WriteOnly))
-            throw Error(PrintFailed, QStringLiteral("无法写入文件%1：%2").arg(path, m_file.errorString()));
-        m_writer = std::make_unique<QPdfWriter>(&m_file);
+        const files::FolderAndName place = files::splitPath(path);
+        m_file = std::make_unique<files::SafeWrite>(place.folder, place.name);
+        if (!m_file->isOpen())
+            throw Error(PrintFailed, QStringLiteral("无法写入文件%1：%2").arg(path, m_file->errorString()));
+        m_writer = std::make_unique<QPdfWriter>(m_file->device());
         m_writer->setTitle(title);
         m_writer->setResolution(1200);
         m_writer->setPageLayout(layout);
@@ -37,19 +40,32 @@ public:
     QPainter& painter() override { return m_painter; }
     double unitsPerTwip() const override { return m_writer->resolution() / 1440.0; }
     bool newPage() override { return m_writer->newPage(); }
-    bool finish() override { return m_painter.end() && m_file.commit(); }
+    bool finish() override
+    {
+        if (!m_painter.end()) {
+            m_error = m_file->device()->errorString();
+            m_file->discard();
+            return false;
+        }
+        if (!m_file->commit()) {
+            m_error = m_file->errorString();
+            return false;
+        }
+        return true;
+    }
     void abort() override
     {
         m_painter.end();
-        m_file.cancelWriting();
+        m_file->discard();
     }
 
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const { return m_error; }
 
 private:
-    QSaveFile m_file;
+    std::unique_ptr<files::SafeWrite> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
+    QString m_error;
 };
 
 services::PrintTarget defaultTarget()

@@ -1,6 +1,7 @@
 #include "quillmark/verification/VerificationExport.h"
 
 #include "platform/database/Connection.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/database/Transaction.h"
 #include "platform/services/MessageService.h"
 #include "platform/database/Recordset.h"
@@ -8,9 +9,7 @@
 #include "quillmark/common/UserRights.h"
 #include "quillmark/verification/VerificationXml.h"
 
-#include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <exception>
 
 namespace quillmark {
@@ -43,29 +42,6 @@ bool usableInFileName(const QString& taxpayerId)
             return false;
     }
     return true;
-}
-
-QString exportFilePath(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-QString writeExportFile(const QString& path, const QByteArray& content)
-{
-    const QFileInfo existing(path);
-    if (existing.isSymLink() || existing.isDir())
-        return QStringLiteral("%1 已是一个文件夹或链接").arg(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
 }
 
 void markExported(const QString& verificationFile)
@@ -107,10 +83,10 @@ bool runVerificationExport(QWidget* parent, const VerificationSnapshot& snapshot
         return false;
     }
 
-    const QString path = exportFilePath(folder, exportFileName(snapshot.taxpayerId, exportDay));
-    const QString reason = writeExportFile(path, verificationXml(snapshot.rows, codes));
+    const QString name = exportFileName(snapshot.taxpayerId, exportDay);
+    const QString reason = files::writeFile(folder, name, verificationXml(snapshot.rows, codes));
     if (!reason.isEmpty()) {
-        inform(parent, QStringLiteral("导出XML文件失败！\n") + reason);
+        inform(parent, QStringLiteral("导出XML文件失败！\n%1：%2").arg(files::joinedPath(folder, name), reason));
         return false;
     }
     try {

@@ -1,7 +1,7 @@
 #pragma once
 // 导出XML after its window's checks: the tax office's file for a snapshot of the record list,
-// written atomically into the chosen folder, then the verification file and its records marked as
-// exported in one transaction. Every outcome is reported in a message box ("提示", information).
+// written into the chosen folder through files::writeFile (atomically, never through a link), then
+// the verification file and its records marked as exported in one transaction. Every outcome is reported in a message box ("提示", information).
 #include "quillmark/verification/VerificationSnapshot.h"
 
 #include <QDate>
@@ -21,13 +21,6 @@ QString exportFileName(const QString& taxpayerId, const QDate& exportDay);
 // Whether the taxpayer number can stand in a file name as one path component: no "/", "\", NUL
 // or other control character.
 bool usableInFileName(const QString& taxpayerId);
-
-// The folder and the name joined as plain text, with one "/" between them.
-QString exportFilePath(const QString& folder, const QString& name);
-
-// Writes the file through QSaveFile, replacing an existing file only once the new one is complete.
-// Refuses a folder or a link standing at the path. Returns the reason of a failure, "" on success.
-QString writeExportFile(const QString& path, const QByteArray& content);
 
 // Sets ZT = "1" in the file's row of YJWJM and in its rows of Invoice, all or nothing. Throws
 // database::Error.

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedServices.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace sheet;
@@ -87,21 +88,41 @@ TEST_F(SheetPrint, cancellingTheDialogPrintsNothing)
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
+// A folder or a link (to a file outside, or dangling) where the file would go: the print fails with
+// its number and the reason, and nothing is written through the link.
 TEST_F(SheetPrint, aFileThatCannotBeWrittenFailsWithItsNumber)
 {
-    // A folder stands where the file would go.
-    const QString path = folder.filePath("taken.pdf");
-    ASSERT_TRUE(QDir(folder.path()).mkdir("taken.pdf"));
-    dialogs.printTargets.push_back(pdfTarget(path));
-    int code = 0;
-    try {
-        titledSheet(2, "sheet-fail").print(1, 0);
-    } catch (const Error& e) {
-        code = e.code();
-        EXPECT_TRUE(e.description().contains(path));
+    const QString outside = folder.filePath("outside.pdf");
+    ASSERT_TRUE(QFile(outside).open(QIODevice::WriteOnly));
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QString& path)> plant;
+        QString reason;
+    } cases[] = {
+        {"taken.pdf", [&](const QString& path) { return QDir().mkdir(path); }, QStringLiteral("该名称已是一个文件夹")},
+        {"linked.pdf", [&](const QString& path) { return QFile::link(outside, path); },
+         QStringLiteral("该名称已是一个链接")},
+        {"dangling.pdf", [&](const QString& path) { return QFile::link(folder.filePath("made.pdf"), path); },
+         QStringLiteral("该名称已是一个链接")},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(c.name);
+        ASSERT_TRUE(c.plant(path)) << c.name;
+        dialogs.printTargets.push_back(pdfTarget(path));
+        int code = 0;
+        try {
+            titledSheet(2, "sheet-fail").print(1, 0);
+        } catch (const Error& e) {
+            code = e.code();
+            EXPECT_EQ(e.description(), QStringLiteral("无法写入文件%1：%2").arg(path, c.reason)) << c.name;
+        }
+        EXPECT_EQ(code, PrintFailed) << c.name;
     }
-    EXPECT_EQ(code, PrintFailed);
-    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(QFileInfo(folder.filePath("taken.pdf")).isDir());
+    EXPECT_EQ(QFileInfo(outside).size(), 0);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"dangling.pdf", "linked.pdf", "outside.pdf", "taken.pdf"}));
 }
 
 class SheetSpooler : public CupsPdfTest

@@ -7,9 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace quillmark;
 using namespace output_testing;
@@ -26,11 +26,6 @@ TEST(ExportName, isTheTaxpayerNumberAndTheExportsMonth)
     EXPECT_EQ(exportFileName(QStringLiteral("440101123456789"), QDate(2015, 12, 31)),
               QStringLiteral("440101123456789_201512.xml"));
     EXPECT_EQ(exportFileName(QString(), kExportDay), QStringLiteral("_201404.xml"));
-    // Joined as plain text: a name starting with ":" is no resource path, a folder ending in "/"
-    // gets no second one.
-    EXPECT_EQ(exportFilePath(QStringLiteral("/tmp/out"), QStringLiteral(":x_201404.xml")), QStringLiteral("/tmp/out/:x_201404.xml"));
-    EXPECT_EQ(exportFilePath(QStringLiteral("/tmp/out/"), QStringLiteral("a.xml")), QStringLiteral("/tmp/out/a.xml"));
-    EXPECT_EQ(exportFilePath(QStringLiteral("/"), QStringLiteral("a.xml")), QStringLiteral("/a.xml"));
 }
 
 TEST(ExportName, refusesATaxpayerNumberThatIsNoSingleName)
@@ -140,12 +135,14 @@ TEST_F(Export, aFailedWriteSaysWhyAndMarksNothing)
     {
         const char* what;
         std::function<QString()> prepare; // the folder to export into
+        QString reason;
     } cases[] = {
         {"a folder where the file goes",
          [this] {
              QDir(out.path()).mkdir(QStringLiteral("440101123456789_201404.xml"));
              return out.path();
-         }},
+         },
+         QStringLiteral("该名称已是一个文件夹")},
         {"a link where the file goes",
          [this] {
              const QString sub = out.filePath(QStringLiteral("linked"));
@@ -153,31 +150,46 @@ TEST_F(Export, aFailedWriteSaysWhyAndMarksNothing)
              writeFileBytes(out.filePath(QStringLiteral("target")), "target");
              QFile::link(out.filePath(QStringLiteral("target")), sub + QStringLiteral("/440101123456789_201404.xml"));
              return sub;
-         }},
-        {"a folder that is gone", [this] { return out.filePath(QStringLiteral("gone")); }},
+         },
+         QStringLiteral("该名称已是一个链接")},
+        {"a dangling link where the file goes",
+         [this] {
+             const QString sub = out.filePath(QStringLiteral("dangling"));
+             QDir().mkpath(sub);
+             QFile::link(out.filePath(QStringLiteral("made")), sub + QStringLiteral("/440101123456789_201404.xml"));
+             return sub;
+         },
+         QStringLiteral("该名称已是一个链接")},
+        {"a folder that is gone", [this] { return out.filePath(QStringLiteral("gone")); },
+         QStringLiteral("无法打开文件夹：")},
     };
     for (const auto& c : cases) {
         messages.clear();
         const QString folder = c.prepare();
         EXPECT_FALSE(runVerificationExport(nullptr, snap, folder, kExportDay, hooks)) << c.what;
         ASSERT_EQ(messages.texts().size(), 1) << c.what;
-        EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("导出XML文件失败！\n"))) << c.what;
-        EXPECT_GT(messages.lastText().size(), QStringLiteral("导出XML文件失败！\n").size()) << c.what;
+        EXPECT_TRUE(messages.lastText().startsWith(
+            QStringLiteral("导出XML文件失败！\n%1/440101123456789_201404.xml：%2").arg(folder, c.reason)))
+            << c.what << ": " << messages.lastText().toStdString();
         EXPECT_EQ(marks(), QStringLiteral("--|-----")) << c.what;
     }
     EXPECT_EQ(readFileBytes(out.filePath(QStringLiteral("target"))), "target");
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("made"))));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("440101123456789_201404.xml"), QStringLiteral("dangling"),
+                           QStringLiteral("linked"), QStringLiteral("target")}));
 }
 
-TEST_F(Export, aFolderThatCannotBeWrittenKeepsTheOldFile)
+// A file marked read-only is never replaced, by root neither.
+TEST_F(Export, aFileThatCannotBeReplacedKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
     writeFileBytes(exportPath(), "earlier export");
-    QFile::setPermissions(out.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(exportPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     EXPECT_FALSE(run());
-    QFile::setPermissions(out.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("导出XML文件失败！")));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导出XML文件失败！\n%1：文件是只读的").arg(exportPath())});
     EXPECT_EQ(readFileBytes(exportPath()), "earlier export");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("440101123456789_201404.xml")});
     EXPECT_EQ(marks(), QStringLiteral("--|-----"));
 }
 

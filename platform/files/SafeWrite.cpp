@@ -1,0 +1,223 @@
+#include "platform/files/SafeWrite.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+namespace {
+
+// Attempts at a free temporary name before giving up.
+constexpr int kTemporaryAttempts = 100;
+
+bool isControlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+QString withSystemError(const QString& what, int error) { return what + QStringLiteral("：") + qt_error_string(error); }
+
+QByteArray temporaryName()
+{
+    return ".safewrite-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// What stands at the target: nothing, or a plain file that may be replaced (with its mode).
+struct Target
+{
+    bool exists = false;
+    mode_t mode = 0;
+};
+
+} // namespace
+
+QString nameProblem(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/')
+        || std::any_of(name.cbegin(), name.cend(), isControlCharacter))
+        return QStringLiteral("文件名无效");
+    return {};
+}
+
+QString joinedPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+FolderAndName splitPath(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return {QString(), path};
+    return {slash == 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+struct SafeWrite::Impl
+{
+    int folder = -1;
+    int temporary = -1;
+    QByteArray name;
+    QByteArray temporaryName; // "" when there is no temporary to remove
+    QFile device;
+    QString error;
+
+    ~Impl()
+    {
+        discard();
+        closeDescriptor(folder);
+    }
+
+    bool fail(const QString& reason)
+    {
+        error = reason;
+        return false;
+    }
+    bool failWithSystemError(const QString& what) { return fail(withSystemError(what, errno)); }
+
+    bool open(const QString& folderPath, const QString& fileName)
+    {
+        const QString problem = nameProblem(fileName);
+        if (!problem.isEmpty())
+            return fail(problem);
+        name = QFile::encodeName(fileName);
+        folder = ::open(QFile::encodeName(folderPath.isEmpty() ? QStringLiteral(".") : folderPath).constData(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return failWithSystemError(QStringLiteral("无法打开文件夹"));
+        Target target;
+        return inspectTarget(target) && createTemporary(target);
+    }
+
+    // Refuses a link, a folder, anything but a plain file, and a read-only file at the target.
+    bool inspectTarget(Target& target)
+    {
+        struct stat status;
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                return true;
+            return failWithSystemError(QStringLiteral("无法查看文件"));
+        }
+        if (S_ISLNK(status.st_mode))
+            return fail(QStringLiteral("该名称已是一个链接"));
+        if (S_ISDIR(status.st_mode))
+            return fail(QStringLiteral("该名称已是一个文件夹"));
+        if (!S_ISREG(status.st_mode))
+            return fail(QStringLiteral("该名称已是一个特殊文件"));
+        if (!(status.st_mode & S_IWUSR) || ::faccessat(folder, name.constData(), W_OK, AT_EACCESS) != 0)
+            return fail(QStringLiteral("文件是只读的"));
+        target.exists = true;
+        target.mode = status.st_mode & 07777;
+        return true;
+    }
+
+    // A fresh file beside the target, never through a link; a replaced file's mode is set on it
+    // before anything is written.
+    bool createTemporary(const Target& target)
+    {
+        for (int attempt = 0; attempt < kTemporaryAttempts && temporary < 0; ++attempt) {
+            const QByteArray candidate = files::temporaryName();
+            temporary = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 0666);
+            if (temporary >= 0)
+                temporaryName = candidate;
+            else if (errno != EEXIST)
+                return failWithSystemError(QStringLiteral("无法创建临时文件"));
+        }
+        if (temporary < 0)
+            return fail(withSystemError(QStringLiteral("无法创建临时文件"), EEXIST));
+        if (target.exists && ::fchmod(temporary, target.mode) != 0)
+            return failAndDiscard(QStringLiteral("无法设置文件权限"));
+        if (!device.open(temporary, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+            const QString reason = device.errorString();
+            discard();
+            return fail(reason);
+        }
+        return true;
+    }
+
+    bool failAndDiscard(const QString& what)
+    {
+        const int code = errno;
+        discard();
+        return fail(withSystemError(what, code));
+    }
+
+    bool commit()
+    {
+        if (temporary < 0)
+            return error.isEmpty() ? fail(QStringLiteral("临时文件已丢弃")) : false;
+        device.close();
+        if (::fsync(temporary) != 0)
+            return failAndDiscard(QStringLiteral("写入磁盘失败"));
+        Target target;
+        if (!inspectTarget(target)) {
+            discard();
+            return false;
+        }
+        if (::renameat(folder, temporaryName.constData(), folder, name.constData()) != 0)
+            return failAndDiscard(QStringLiteral("无法替换文件"));
+        temporaryName.clear();
+        closeDescriptor(temporary);
+        if (::fsync(folder) != 0)
+            return failWithSystemError(QStringLiteral("文件已写入，但文件夹未能写入磁盘"));
+        return true;
+    }
+
+    void discard()
+    {
+        device.close();
+        closeDescriptor(temporary);
+        if (!temporaryName.isEmpty())
+            ::unlinkat(folder, temporaryName.constData(), 0);
+        temporaryName.clear();
+    }
+};
+
+SafeWrite::SafeWrite(const QString& folder, const QString& name) : d(std::make_unique<Impl>())
+{
+    d->open(folder, name);
+}
+
+SafeWrite::~SafeWrite() = default;
+
+bool SafeWrite::isOpen() const { return d->temporary >= 0; }
+
+QIODevice* SafeWrite::device() { return isOpen() ? &d->device : nullptr; }
+
+QString SafeWrite::path() const
+{
+    return isOpen() ? QStringLiteral("/proc/self/fd/%1").arg(d->temporary) : QString();
+}
+
+bool SafeWrite::commit() { return d->commit(); }
+
+void SafeWrite::discard() { d->discard(); }
+
+QString SafeWrite::errorString() const { return d->error; }
+
+QString writeFile(const QString& folder, const QString& name, const QByteArray& content)
+{
+    SafeWrite file(folder, name);
+    if (!file.isOpen())
+        return file.errorString();
+    if (file.device()->write(content) != content.size())
+        return QStringLiteral("写入失败：") + file.device()->errorString();
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace files

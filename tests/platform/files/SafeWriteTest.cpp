@@ -1,0 +1,291 @@
+// The one routine every export writes its file through: what it refuses (names, links, folders,
+// read-only files) without touching anything, what a failed producer leaves, the modes it gives,
+// the producers that open the temporary by name, and a writer killed at every step.
+#include "platform/files/SafeWrite.h"
+#include "tests/support/FileBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+using testing_support::readFileBytes;
+using testing_support::writeFileBytes;
+
+namespace {
+
+const QString kName = QStringLiteral("export.xml");
+
+// Every entry of a folder, hidden ones and dangling links included.
+QStringList entriesOf(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(SafeWritePaths, joinAndSplitAsPlainText)
+{
+    // A name starting with ":" is no resource path, a folder ending in "/" gets no second one.
+    EXPECT_EQ(files::joinedPath(QStringLiteral("/tmp/out"), QStringLiteral(":x_201404.xml")),
+              QStringLiteral("/tmp/out/:x_201404.xml"));
+    EXPECT_EQ(files::joinedPath(QStringLiteral("/tmp/out/"), QStringLiteral("a.xml")), QStringLiteral("/tmp/out/a.xml"));
+    EXPECT_EQ(files::joinedPath(QStringLiteral("/"), QStringLiteral("a.xml")), QStringLiteral("/a.xml"));
+
+    const struct
+    {
+        QString path, folder, name;
+    } splits[] = {
+        {QStringLiteral("/tmp/out/a.pdf"), QStringLiteral("/tmp/out"), QStringLiteral("a.pdf")},
+        {QStringLiteral("/a.pdf"), QStringLiteral("/"), QStringLiteral("a.pdf")},
+        {QStringLiteral("a.pdf"), QString(), QStringLiteral("a.pdf")},
+        {QStringLiteral("out/:a.pdf"), QStringLiteral("out"), QStringLiteral(":a.pdf")},
+        {QStringLiteral("out/"), QStringLiteral("out"), QString()},
+    };
+    for (const auto& c : splits) {
+        const files::FolderAndName split = files::splitPath(c.path);
+        EXPECT_EQ(split.folder, c.folder) << c.path.toStdString();
+        EXPECT_EQ(split.name, c.name) << c.path.toStdString();
+    }
+}
+
+class SafeWriteFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("chosen")));
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("outside")));
+    }
+
+    QString folder() const { return root.filePath(QStringLiteral("chosen")); }
+    QString inFolder(const QString& name) const { return folder() + u'/' + name; }
+    QString outside(const QString& name) const { return root.filePath(QStringLiteral("outside/") + name); }
+    static mode_t modeOf(const QString& path)
+    {
+        struct stat status;
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+    }
+
+    QTemporaryDir root;
+};
+
+using SafeWriteRefuses = SafeWriteFixture;
+
+// A link (to a file outside or dangling), a folder, a special file or a read-only file at the name:
+// refused with its reason, nothing outside changed or made, nothing left in the folder.
+TEST_F(SafeWriteRefuses, whatStandsAtTheTargetWhenItIsNoWritableFile)
+{
+    const QString kept = outside(QStringLiteral("kept"));
+    writeFileBytes(kept, "outside");
+    const struct
+    {
+        QString name;
+        std::function<void(const QString& path)> plant;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("to-file.xml"), [&](const QString& path) { QFile::link(kept, path); },
+         QStringLiteral("该名称已是一个链接")},
+        {QStringLiteral("dangling.xml"), [&](const QString& path) { QFile::link(outside(QStringLiteral("made")), path); },
+         QStringLiteral("该名称已是一个链接")},
+        {QStringLiteral("folder.xml"), [](const QString& path) { QDir().mkdir(path); },
+         QStringLiteral("该名称已是一个文件夹")},
+        {QStringLiteral("pipe.xml"), [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0644); },
+         QStringLiteral("该名称已是一个特殊文件")},
+        {QStringLiteral("read-only.xml"),
+         [](const QString& path) {
+             writeFileBytes(path, "read-only");
+             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+         },
+         QStringLiteral("文件是只读的")},
+    };
+    for (const auto& c : cases)
+        c.plant(inFolder(c.name));
+    const QStringList planted = entriesOf(folder());
+    ASSERT_EQ(planted.size(), std::size(cases));
+    for (const auto& c : cases) {
+        EXPECT_EQ(files::writeFile(folder(), c.name, "new content"), c.reason) << c.name.toStdString();
+        files::SafeWrite file(folder(), c.name);
+        EXPECT_FALSE(file.isOpen()) << c.name.toStdString();
+        EXPECT_EQ(file.device(), nullptr);
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.errorString(), c.reason) << c.name.toStdString();
+    }
+    EXPECT_EQ(entriesOf(folder()), planted);
+    EXPECT_EQ(entriesOf(root.filePath(QStringLiteral("outside"))), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(readFileBytes(kept), "outside");
+    EXPECT_EQ(QFileInfo(inFolder(QStringLiteral("to-file.xml"))).symLinkTarget(), kept);
+    EXPECT_EQ(readFileBytes(inFolder(QStringLiteral("read-only.xml"))), "read-only");
+}
+
+TEST_F(SafeWriteRefuses, aLinkPlantedWhileTheFileIsWritten)
+{
+    writeFileBytes(outside(QStringLiteral("kept")), "outside");
+    files::SafeWrite file(folder(), kName);
+    ASSERT_TRUE(file.isOpen()) << file.errorString().toStdString();
+    file.device()->write("new content");
+    QFile::link(outside(QStringLiteral("kept")), inFolder(kName));
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.errorString(), QStringLiteral("该名称已是一个链接"));
+    EXPECT_EQ(readFileBytes(outside(QStringLiteral("kept"))), "outside");
+    EXPECT_EQ(entriesOf(folder()), QStringList{kName});
+}
+
+TEST_F(SafeWriteRefuses, namesThatAreNoSingleFileName)
+{
+    const QString refused[] = {
+        QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("/etc"),
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a\nb"), QStringLiteral("a\tb"),
+        QStringLiteral("a\x7f"), QStringLiteral("a") + QChar(0x85),
+    };
+    for (const QString& name : refused)
+        EXPECT_EQ(files::writeFile(folder(), name, "content"), QStringLiteral("文件名无效")) << name.toStdString();
+    EXPECT_TRUE(entriesOf(folder()).isEmpty());
+    EXPECT_EQ(entriesOf(root.path()), (QStringList{QStringLiteral("chosen"), QStringLiteral("outside")}));
+
+    // Anything else is plain text: a leading ":" is no resource path, "\" no separator.
+    const QString accepted[] = {QStringLiteral(":x_201404.xml"), QStringLiteral("..a"), QStringLiteral("a\\b"),
+                                QStringLiteral(" 发票 .xml")};
+    for (const QString& name : accepted) {
+        EXPECT_EQ(files::writeFile(folder(), name, name.toUtf8()), QString()) << name.toStdString();
+        EXPECT_EQ(readFileBytes(inFolder(name)), name.toUtf8()) << name.toStdString();
+    }
+    EXPECT_EQ(entriesOf(folder()).size(), std::size(accepted));
+}
+
+TEST_F(SafeWriteRefuses, aFolderThatIsMissingOrNoFolder)
+{
+    writeFileBytes(outside(QStringLiteral("file")), "file");
+    for (const QString& path : {root.filePath(QStringLiteral("gone")), outside(QStringLiteral("file"))}) {
+        const QString reason = files::writeFile(path, kName, "content");
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("无法打开文件夹："))) << reason.toStdString();
+        EXPECT_GT(reason.size(), QStringLiteral("无法打开文件夹：").size());
+    }
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("gone"))));
+    EXPECT_EQ(readFileBytes(outside(QStringLiteral("file"))), "file");
+}
+
+using SafeWriteReplaces = SafeWriteFixture;
+
+TEST_F(SafeWriteReplaces, anOldFileOnlyWithACompleteNewOne)
+{
+    writeFileBytes(inFolder(kName), "old content");
+    {
+        files::SafeWrite gaveUp(folder(), kName);
+        ASSERT_TRUE(gaveUp.isOpen());
+        gaveUp.device()->write("half of the new");
+        EXPECT_EQ(readFileBytes(inFolder(kName)), "old content");
+    } // the producer failed: no commit
+    EXPECT_EQ(readFileBytes(inFolder(kName)), "old content");
+    EXPECT_EQ(entriesOf(folder()), QStringList{kName});
+
+    files::SafeWrite discarded(folder(), kName);
+    discarded.device()->write("discarded");
+    discarded.discard();
+    EXPECT_FALSE(discarded.commit());
+    EXPECT_EQ(readFileBytes(inFolder(kName)), "old content");
+    EXPECT_EQ(entriesOf(folder()), QStringList{kName});
+
+    EXPECT_EQ(files::writeFile(folder(), kName, "new content"), QString());
+    EXPECT_EQ(readFileBytes(inFolder(kName)), "new content");
+    EXPECT_EQ(entriesOf(folder()), QStringList{kName});
+}
+
+TEST_F(SafeWriteReplaces, keepingTheOldModeAndGivesANewFileTheUsualOne)
+{
+    const mode_t previous = ::umask(027);
+    writeFileBytes(inFolder(QStringLiteral("kept")), "old");
+    ::chmod(QFile::encodeName(inFolder(QStringLiteral("kept"))).constData(), 0604);
+    EXPECT_EQ(files::writeFile(folder(), QStringLiteral("kept"), "new"), QString());
+    EXPECT_EQ(files::writeFile(folder(), QStringLiteral("fresh"), "new"), QString());
+    ::umask(previous);
+    EXPECT_EQ(modeOf(inFolder(QStringLiteral("kept"))), mode_t(0604));
+    EXPECT_EQ(modeOf(inFolder(QStringLiteral("fresh"))), mode_t(0640));
+    EXPECT_EQ(readFileBytes(inFolder(QStringLiteral("kept"))), "new");
+}
+
+TEST_F(SafeWriteReplaces, throughAProducerThatOpensThePathByName)
+{
+    writeFileBytes(inFolder(kName), "old content");
+    files::SafeWrite file(folder(), kName);
+    ASSERT_TRUE(file.isOpen());
+    ASSERT_FALSE(file.path().isEmpty());
+    {
+        QFile producer(file.path());
+        ASSERT_TRUE(producer.open(QIODevice::WriteOnly | QIODevice::Truncate)) << producer.errorString().toStdString();
+        producer.write("written by name");
+    }
+    // The path names the temporary itself, not a name in the folder.
+    EXPECT_FALSE(file.path().startsWith(folder()));
+    EXPECT_EQ(readFileBytes(inFolder(kName)), "old content");
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(readFileBytes(inFolder(kName)), "written by name");
+    EXPECT_EQ(entriesOf(folder()), QStringList{kName});
+}
+
+// A writer killed by SIGKILL at each rename, fsync and unlink it makes, one after the other, until a
+// run completes: the target always holds the whole old or the whole new content.
+TEST(SafeWriteKilled, atEveryStepLeavesTheOldOrTheNewFileWhole)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("chosen"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/") + kName;
+    const QByteArray oldContent = QByteArray("<old/>").repeated(50000);
+    const QByteArray newContent = QByteArray("<new content/>").repeated(40000);
+    writeFileBytes(root.filePath(QStringLiteral("source")), newContent);
+
+    // LeakSanitizer cannot work under ptrace.
+    QProcessEnvironment tracedEnvironment = QProcessEnvironment::systemEnvironment();
+    tracedEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),
+                             tracedEnvironment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+
+    const char* steps[] = {"?rename,?renameat,?renameat2", "?fsync,?fdatasync", "?unlink,?unlinkat"};
+    for (const char* step : steps) {
+        int kills = 0;
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 50) << step << ": the writer never completed";
+            writeFileBytes(target, oldContent);
+            QProcess child;
+            child.setProcessEnvironment(tracedEnvironment);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                 QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                 QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(QLatin1String(step)).arg(n),
+                                 QStringLiteral(QM_SAFE_WRITE_CHILD), folder, kName,
+                                 root.filePath(QStringLiteral("source"))});
+            ASSERT_TRUE(child.waitForFinished(-1)) << step;
+            const bool completed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+            ASSERT_TRUE(completed || child.exitStatus() == QProcess::CrashExit)
+                << step << " run " << n << " failed with " << child.exitCode();
+
+            const QByteArray found = readFileBytes(target);
+            EXPECT_TRUE(found == oldContent || found == newContent) << step << " run " << n;
+            for (const QString& entry : entriesOf(folder)) {
+                if (entry == kName)
+                    continue;
+                EXPECT_FALSE(completed) << "left behind: " << entry.toStdString();
+                EXPECT_TRUE(entry.startsWith(QStringLiteral(".safewrite-"))) << entry.toStdString();
+                QFile::remove(folder + u'/' + entry);
+            }
+            if (completed) {
+                EXPECT_EQ(found, newContent) << step;
+                break;
+            }
+            ++kills;
+        }
+        // The writer does make each of these calls.
+        EXPECT_GT(kills, 0) << step;
+    }
+}
+
+} // namespace
