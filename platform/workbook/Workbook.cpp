@@ -1,6 +1,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include "platform/codepage/Gbk.h"
+#include "platform/codepage/XmlText.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@ namespace {
 
 // Excel's widest column.
 constexpr int kMaxColumnWidth = 255;
+// The most characters a cell holds; the library refuses a longer text.
+constexpr int kMaxCellCharacters = 32767;
 
 int decimalsOf(const QString& numberFormat)
 {
@@ -76,12 +79,18 @@ struct Workbook::Impl
     QString target;
     QString temporary;
     QString error;
+    bool cellRefused = false;
 
     bool fail(const QString& text)
     {
         if (error.isEmpty())
             error = text;
         return false;
+    }
+    bool refuseCell(int row, int col, const QString& reason)
+    {
+        cellRefused = cellRefused || error.isEmpty();
+        return fail(QStringLiteral("第%1行第%2列").arg(row + 1).arg(col + 1) + reason);
     }
     bool check(lxw_error result, const char* step)
     {
@@ -147,6 +156,7 @@ bool Workbook::create(const QString& targetPath)
 {
     abandon();
     d->error.clear();
+    d->cellRefused = false;
     const QFileInfo target(targetPath);
     if (targetPath.isEmpty() || !target.dir().exists())
         return d->fail(QStringLiteral("The folder of %1 does not exist.").arg(targetPath));
@@ -189,9 +199,14 @@ bool Workbook::writeText(int row, int col, const QString& text)
         return d->fail(QStringLiteral("The workbook is not open."));
     if (text.isEmpty())
         return true;
-    if (!d->check(worksheet_write_string(d->sheets.back().worksheet, lxw_row_t(row), lxw_col_t(col),
-                                         text.toUtf8().constData(), nullptr),
-                  "write text"))
+    const QString refused = xmltext::whyRefused(text);
+    if (!refused.isEmpty())
+        return d->refuseCell(row, col, refused);
+    const lxw_error written = worksheet_write_string(d->sheets.back().worksheet, lxw_row_t(row), lxw_col_t(col),
+                                                     text.toUtf8().constData(), nullptr);
+    if (written == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        return d->refuseCell(row, col, QStringLiteral("的文本超过%1个字符").arg(kMaxCellCharacters));
+    if (!d->check(written, "write text"))
         return false;
     d->noteWidth(col, gbkLength(text));
     return true;
@@ -250,5 +265,7 @@ void Workbook::abandon() { d->drop(); }
 bool Workbook::isOpen() const { return d->book != nullptr; }
 
 QString Workbook::errorText() const { return d->error; }
+
+bool Workbook::cellRefused() const { return d->cellRefused; }
 
 } // namespace workbook

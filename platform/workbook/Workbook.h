@@ -29,7 +29,9 @@ public:
     // Adds a worksheet; later cells go to it. Rows of a sheet are written in ascending order.
     bool addSheet(const QString& name);
 
-    // An empty text leaves the cell empty.
+    // An empty text leaves the cell empty. A text holding a character XML 1.0 forbids (see
+    // platform/codepage/XmlText.h) or longer than a cell holds (32,767 characters) is refused:
+    // cellRefused() is true and errorText() names the cell's row and column (from 1).
     bool writeText(int row, int col, const QString& text);
     // numberFormat is the cell's number format, such as "0.00"; empty for the general format.
     bool writeNumber(int row, int col, double value, const QString& numberFormat = QString());
@@ -41,6 +43,9 @@ public:
 
     bool isOpen() const;
     QString errorText() const;
+    // Whether the failure is a refused cell value rather than a file or the library; its errorText()
+    // is then meant for the user: "第3行第5列含有…".
+    bool cellRefused() const;
 
 private:
     struct Impl;

@@ -22,39 +22,45 @@ const QStringList kSheetHeaders{
     QStringLiteral("客户名称"), QStringLiteral("发票状态"), QStringLiteral("发票金额"), QStringLiteral("开票人"),
     QStringLiteral("税额"), QStringLiteral("税率")};
 const QString kMoney = QStringLiteral("0.00");
-constexpr int kSqliteError = 1; // the database layer reports its failures as text only
 
 QString field(const database::Recordset& row, const char* name) { return row.text(QString::fromLatin1(name)); }
 QVariant valueOf(const database::Recordset& row, const char* name) { return row.value(QString::fromLatin1(name)); }
 
-[[noreturn]] void failWorkbook(const workbook::Workbook& book)
-{
-    throw ExportFailure{EIO, book.errorText()};
-}
+// The branch record's fields after 收款单位编号 are the sheet's columns after 序号.
+const QString kPayeeNumber = QStringLiteral("收款单位编号");
 
-// A line break inside a field would split the record, so it becomes a blank.
-QString oneLine(QString text)
+// A field in code page 936. A line break would split the record, so it becomes a blank; bytes that
+// still end a line or hold NUL (a stand-in for such an invalid byte, U+F000A) refuse the field.
+QByteArray branchField(QString text, const QString& name)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    QByteArray bytes = gbk::encode(text);
+    if (bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\0'))
+        throw RefusedValue{name, QStringLiteral("含有换行符或空字符")};
+    return bytes;
 }
 
-QString branchLine(const database::Recordset& row)
+// One line: the fields joined by "~~", then ";" and CR LF.
+QByteArray branchLine(const database::Recordset& row)
 {
-    QStringList fields{field(row, "PayeeNO"),
-                             gridDate(valueOf(row, "DateIssue")),
-                             field(row, "InvoiceCode"),
-                             field(row, "InvoiceNo"),
-                             field(row, "Payer"),
-                             field(row, "InvoiceState"),
-                             numberText(valueOf(row, "AmountCharged"), 2),
-                             field(row, "Issudby"),
-                             numberText(valueOf(row, "SE"), 2),
-                             field(row, "sl")};
-    for (QString& text : fields)
-        text = oneLine(text);
-    return fields.join(QLatin1String("~~")) + QLatin1String(";\r\n");
+    const QString fields[] = {field(row, "PayeeNO"),
+                              gridDate(valueOf(row, "DateIssue")),
+                              field(row, "InvoiceCode"),
+                              field(row, "InvoiceNo"),
+                              field(row, "Payer"),
+                              field(row, "InvoiceState"),
+                              numberText(valueOf(row, "AmountCharged"), 2),
+                              field(row, "Issudby"),
+                              numberText(valueOf(row, "SE"), 2),
+                              field(row, "sl")};
+    QByteArray line;
+    for (int i = 0; i < int(std::size(fields)); ++i) {
+        if (i > 0)
+            line += "~~";
+        line += branchField(fields[i], i == 0 ? kPayeeNumber : kSheetHeaders[i]);
+    }
+    return line + ";\r\n";
 }
 
 // Runs the walk, turning a refused statement into an export failure.
@@ -135,7 +141,9 @@ void writeBranchFile(database::Connection& connection, const InvoiceQuery& query
     qint64 record = 0;
     walk(connection, query, [&](const database::Recordset& row) {
         progress(++record, count);
-        const QByteArray line = gbk::encode(branchLine(row));
+        QByteArray line;
+        writeRecord([&] { line = branchLine(row); },
+                    [&] { return invoiceName(field(row, "InvoiceCode"), field(row, "InvoiceNo")); });
         if (temporary.write(line) != line.size())
             throw ExportFailure{EIO, temporary.errorString()};
         return true;

@@ -20,7 +20,6 @@ namespace quillmark {
 namespace {
 
 constexpr qint64 kMaxSheetRecords = 65534;
-constexpr int kSqliteError = 1; // the database layer reports its failures as text only
 const QString kHint = QStringLiteral("提示");
 
 } // namespace
@@ -176,7 +175,7 @@ void frmQuery::ExportXml()
 void frmQuery::onSaveToExcel()
 {
     QString path;
-    bool failed = false;
+    std::optional<ExportFailure> failure;
     try {
         const std::optional<TaxExport> exporting = prepare(Format::Excel);
         if (!exporting)
@@ -190,14 +189,14 @@ void frmQuery::onSaveToExcel()
                 pacer.yieldNow();
             }
         });
-    } catch (const ExportFailure&) {
-        failed = true;
-    } catch (const database::Error&) {
-        failed = true;
+    } catch (const ExportFailure& error) {
+        failure = error;
+    } catch (const database::Error& error) {
+        failure = ExportFailure{kSqliteError, error.text()};
     }
     closingSteps();
-    if (failed) {
-        services::showMessage(this, QStringLiteral("导出失败！"), QStringLiteral("失败"), services::MessageIcon::Warning);
+    if (failure) {
+        services::showMessage(this, exportFailedMessage(*failure), QStringLiteral("失败"), services::MessageIcon::Warning);
         return;
     }
     if (services::showMessage(this, QStringLiteral("导出成功。现在是否查看？"), QStringLiteral("询问"),

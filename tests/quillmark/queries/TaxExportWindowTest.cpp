@@ -65,7 +65,7 @@ protected:
     }
 
     // Every case the filings must carry: each state, item lines or none, a number stored short,
-    // a payer that is NULL, needs escaping, holds a control character or a character GBK lacks;
+    // a payer that is NULL, needs escaping or holds a character GBK lacks;
     // rows just inside and just outside the range; another invoice's item lines.
     void addFilingSample()
     {
@@ -75,7 +75,7 @@ protected:
         addItem("244001", "00000001", QStringLiteral("别家的"), 9, 9, 81);
         addInvoice({"2026-12-02T09:00:00", "144001", "1234", "退票", QVariant(), 100.0, "张三", 13.0, "13%", "P1"});
         addItem("144001", "1234", QStringLiteral("咨询"), 1, 100, 100);
-        addInvoice({"2026-12-03T10:00:00", "144001", "00000003", "废票", QStringLiteral("乙\x01公司"), 0.0, "李四", 0.0, "13%", "P1"});
+        addInvoice({"2026-12-03T10:00:00", "144001", "00000003", "废票", QStringLiteral("乙公司"), 0.0, "李四", 0.0, "13%", "P1"});
         addInvoice({"2026-12-04T11:00:00", "144001", "00000004", " 废票 ", QStringLiteral("丙😀公司"), 5.0, "李四", 0.65, "13%", "P1"});
         addItem("144001", "00000004", QStringLiteral("作废品"), 1, 5, 5);
         addInvoice({"2026-12-16T23:59:30", "144001", "00000005", "挂起", QStringLiteral("丁"), 7.0, "王五", 0.91, "13%", "P1"});
