@@ -8,4 +8,8 @@ cmake --preset test >/dev/null
 cmake --build --preset test
 services=tests/support/services.sh
 [ -f "$services" ] && source "$services"
-ctest --preset test -j"$(nproc)"
+# The last line says what was skipped and why; the exit code is ctest's.
+status=0
+ctest --preset test -j"$(nproc)" | tee build/test/ctest-output.txt || status=$?
+bash tests/support/skipped.sh build/test/ctest-output.txt build/test/Testing/Temporary/LastTest.log
+exit "$status"

@@ -6,6 +6,7 @@
 #include "pagecraft/PainterTarget.h"
 #include "pagecraft/RecordingTarget.h"
 #include "pagecraft/Report.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/printer/PrinterService.h"
 #include "platform/widgets/FlexGrid.h"
 
@@ -14,7 +15,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -23,6 +23,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -244,7 +245,7 @@ void BM_ExportJpeg_Report(benchmark::State& state)
 }
 
 // The floor for JPEG files, written straight (plainFile) or, as the library writes every file,
-// through QSaveFile, which replaces the file only once it is complete.
+// through files::SafeWrite, which replaces the file only once it is complete.
 void exportJpegFloor(benchmark::State& state, bool atomic)
 {
     auto& f = fixture(ImageRows);
@@ -261,16 +262,17 @@ void exportJpegFloor(benchmark::State& state, bool atomic)
                 QPainter painter(&image);
                 drawStraight(painter, f.parts[i], unitsPerTwip);
             }
-            QSaveFile file(QStringLiteral("%1/%2.jpg").arg(folder).arg(i));
+            const QString name = QStringLiteral("%1.jpg").arg(i);
+            std::optional<files::SafeWrite> file;
             if (atomic)
-                file.open(QIODevice::WriteOnly);
-            QImageWriter writer(atomic ? &file : nullptr, "jpeg");
+                file.emplace(folder, name);
+            QImageWriter writer(atomic ? file->device() : nullptr, "jpeg");
             if (!atomic)
-                writer.setFileName(file.fileName());
+                writer.setFileName(files::joinedPath(folder, name));
             writer.setQuality(100);
             writer.write(image);
             if (atomic)
-                file.commit();
+                file->commit();
         }
     }
     state.counters["parts"] = double(parts);

@@ -8,6 +8,7 @@
 #include "BenchData.h"
 
 #include "platform/database/Connection.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/services/DialogService.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetLayout.h"
@@ -87,7 +88,7 @@ void ExportTenThousandListedRecords(benchmark::State& state)
         if (!quillmark::runVerificationExport(nullptr, data.snap, data.out.path(), kDay, hooks))
             state.SkipWithError("the export failed");
     }
-    state.counters["bytes"] = double(QFile(quillmark::exportFilePath(data.out.path(), quillmark::exportFileName(data.snap.taxpayerId, kDay))).size());
+    state.counters["bytes"] = double(QFile(files::joinedPath(data.out.path(), quillmark::exportFileName(data.snap.taxpayerId, kDay))).size());
 }
 BENCHMARK(ExportTenThousandListedRecords)->Unit(benchmark::kMillisecond);
 
@@ -116,7 +117,7 @@ BENCHMARK(ExportPartMarks)->Unit(benchmark::kMillisecond);
 void RawReadAndWriteAsManyBytes(benchmark::State& state)
 {
     ExportData& data = exportData();
-    const QString path = quillmark::exportFilePath(data.out.path(), quillmark::exportFileName(data.snap.taxpayerId, kDay));
+    const QString path = files::joinedPath(data.out.path(), quillmark::exportFileName(data.snap.taxpayerId, kDay));
     const qint64 bytes = QFile(path).size();
     if (bytes <= 0) {
         state.SkipWithError("run the export first");

@@ -1,18 +1,18 @@
 // Writing page parts as image files, one file per part, into a folder. Each part is drawn into an
 // image of the page's size at the scale and the picture box's resolution, and encoded straight into
-// its file: JPEG at quality 100, or BMP when asked. Files are written atomically; the process's
-// current directory is never changed.
+// its file: JPEG at quality 100, or BMP when asked. Files are written through files::SafeWrite
+// (atomically, never through a link); the process's current directory is never changed.
 #include "pagecraft/Report.h"
 
 #include "PageParts.h"
 #include "pagecraft/PainterTarget.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/services/MessageService.h"
 
 #include <QDir>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <algorithm>
@@ -37,16 +37,6 @@ bool isPlainNameFragment(const QString& prefix)
     return std::none_of(prefix.cbegin(), prefix.cend(), isControlCharacter);
 }
 
-// The path of a file in folder. Joined by hand: QDir::filePath takes a name that starts with ":"
-// for a resource path and returns it without the folder, so the file would land elsewhere.
-QString pathInFolder(const QDir& folder, const QString& fileName)
-{
-    QString path = folder.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path + fileName;
-}
-
 QString imageFileName(const QString& prefix, int page, int cutpage, bool isBmp)
 {
     return prefix + QString::number(page) + u'_' + QString::number(cutpage)
@@ -61,22 +51,21 @@ int imagePixels(double length)
     return length < double(most) ? qRound(length) : most;
 }
 
-// Encodes the image into path, replacing a file of that name only when the whole file was written.
-bool writeImage(const QImage& image, const QString& path, bool isBmp, QString& failure)
+// Encodes the image as the file name in folder, replacing a file of that name only when the whole
+// file was written.
+bool writeImage(const QImage& image, const QString& folder, const QString& name, bool isBmp, QString& failure)
 {
-    QSaveFile file(path);
+    files::SafeWrite file(folder, name);
     const auto fail = [&](const QString& reason) {
-        failure = QDir::toNativeSeparators(path) + QLatin1String(": ") + reason;
+        failure = QDir::toNativeSeparators(files::joinedPath(folder, name)) + QLatin1String(": ") + reason;
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.isOpen())
         return fail(file.errorString());
-    QImageWriter writer(&file, isBmp ? QByteArrayLiteral("bmp") : QByteArrayLiteral("jpeg"));
+    QImageWriter writer(file.device(), isBmp ? QByteArrayLiteral("bmp") : QByteArrayLiteral("jpeg"));
     writer.setQuality(100);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    if (!writer.write(image))
         return fail(writer.errorString());
-    }
     if (!file.commit())
         return fail(file.errorString());
     return true;
@@ -109,8 +98,7 @@ bool Report::Export2Jpg(const QString& filepath, QWidget* pic, int pageFrom, int
             PainterTarget target(painter, pixelsPerTwip);
             PrintIt(target, page, cutpage, sRate);
         }
-        return writeImage(image, pathInFolder(folder, imageFileName(preFix, page, cutpage, isBmp)), isBmp,
-                          failure);
+        return writeImage(image, folder.path(), imageFileName(preFix, page, cutpage, isBmp), isBmp, failure);
     };
     if (forEachPagePart(range, cutpages(), writePart))
         return true;

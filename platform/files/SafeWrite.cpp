@@ -150,9 +150,9 @@ struct SafeWrite::Impl
 
     bool failAndDiscard(const QString& what)
     {
-        const int error = errno;
+        const int code = errno;
         discard();
-        return fail(withSystemError(what, error));
+        return fail(withSystemError(what, code));
     }
 
     bool commit()

@@ -1,9 +1,12 @@
-// Page images: file names, formats, pixel sizes, a few pixels, refused prefixes and arguments, and
-// a failed write.
+// Page images: file names, formats, pixel sizes, a few pixels, refused prefixes and arguments, a
+// failed write and a link at a file's name.
 #include "OutputFixtures.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScriptedServices.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -164,6 +167,28 @@ TEST_F(ImageExport, aFileThatCannotBeWrittenEndsTheExportThereAndKeepsTheFilesBe
     EXPECT_EQ(files(), QStringList{"1_1.jpg"});
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("1_2.jpg")));
+}
+
+// A link at a part's name, to a file outside or dangling, ends the export there with the file's
+// name and the reason; nothing is written through the link.
+TEST_F(ImageExport, aLinkAtAPartsNameIsRefusedAndNothingIsWrittenThroughIt)
+{
+    auto report = fixtures::report({3, 10, 3000}, 4300, 4000); // 3 cut pages
+    QTemporaryDir outside;
+    const QString kept = outside.filePath(QStringLiteral("kept.jpg"));
+    testing_support::writeFileBytes(kept, "outside");
+    const QString link = folder.filePath(QStringLiteral("1_2.jpg"));
+    for (const QString& pointsAt : {kept, outside.filePath(QStringLiteral("made.jpg"))}) {
+        messages.clear();
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(pointsAt, link));
+        EXPECT_FALSE(report->Export2Jpg(folder.path(), &pictureBox, 1, 1, 1, 3, 1.0f));
+        EXPECT_EQ(messages.texts(), QStringList{link + QStringLiteral(": 该名称已是一个链接")});
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), pointsAt);
+    }
+    EXPECT_EQ(testing_support::readFileBytes(kept), "outside");
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"kept.jpg"});
+    EXPECT_EQ(files(), QStringList{"1_1.jpg"});
 }
 
 TEST_F(ImageExport, aFolderThatDoesNotExistFailsWithAMessageAndKeepsTheCurrentDirectory)

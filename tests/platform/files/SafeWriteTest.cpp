@@ -244,6 +244,11 @@ TEST(SafeWriteKilled, atEveryStepLeavesTheOldOrTheNewFileWhole)
     const QByteArray newContent = QByteArray("<new content/>").repeated(40000);
     writeFileBytes(root.filePath(QStringLiteral("source")), newContent);
 
+    // LeakSanitizer cannot work under ptrace.
+    QProcessEnvironment tracedEnvironment = QProcessEnvironment::systemEnvironment();
+    tracedEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),
+                             tracedEnvironment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+
     const char* steps[] = {"?rename,?renameat,?renameat2", "?fsync,?fdatasync", "?unlink,?unlinkat"};
     for (const char* step : steps) {
         int kills = 0;
@@ -251,6 +256,7 @@ TEST(SafeWriteKilled, atEveryStepLeavesTheOldOrTheNewFileWhole)
             ASSERT_LT(n, 50) << step << ": the writer never completed";
             writeFileBytes(target, oldContent);
             QProcess child;
+            child.setProcessEnvironment(tracedEnvironment);
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
                                  QStringLiteral("/dev/null"), QStringLiteral("-e"),
