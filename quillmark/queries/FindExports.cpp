@@ -3,15 +3,13 @@
 #include "platform/codepage/Gbk.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/Recordset.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/workbook/Workbook.h"
 #include "quillmark/queries/ExportSupport.h"
 #include "quillmark/queries/InvoiceQuery.h"
 #include "quillmark/queries/QueryFields.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
+#include <QIODevice>
 #include <cerrno>
 
 namespace quillmark {
@@ -22,6 +20,8 @@ const QStringList kSheetHeaders{
     QStringLiteral("客户名称"), QStringLiteral("发票状态"), QStringLiteral("发票金额"), QStringLiteral("开票人"),
     QStringLiteral("税额"), QStringLiteral("税率")};
 const QString kMoney = QStringLiteral("0.00");
+// The branch file goes to the disk in pieces of about this size.
+constexpr qsizetype kChunkBytes = 1 << 16;
 
 QString field(const database::Recordset& row, const char* name) { return row.text(QString::fromLatin1(name)); }
 QVariant valueOf(const database::Recordset& row, const char* name) { return row.value(QString::fromLatin1(name)); }
@@ -127,41 +127,28 @@ QString branchFileName(const QDateTime& now)
 void writeBranchFile(database::Connection& connection, const InvoiceQuery& query, qint64 count, const QString& folder,
                      const QString& fileName, const RecordProgress& progress)
 {
-    const QString target = QDir(folder).filePath(fileName);
-    if (refusesReplacing(target))
-        throw ExportFailure{EACCES, QStringLiteral("%1 is read-only.").arg(target)};
-
-    // A private folder of this export only (mode 0700), removed when the export ends.
-    QTemporaryDir privateFolder;
-    if (!privateFolder.isValid())
-        throw ExportFailure{EIO, privateFolder.errorString()};
-    QFile temporary(privateFolder.filePath(QStringLiteral("tempfilefd.txt")));
-    if (!temporary.open(QIODevice::WriteOnly))
-        throw ExportFailure{EIO, temporary.errorString()};
+    files::SafeWrite file(folder, fileName);
+    const auto failWrite = [&] { throw ExportFailure{EIO, file.errorString()}; };
+    if (!file.isOpen())
+        failWrite();
+    QByteArray chunk;
+    const auto writeChunk = [&] {
+        if (file.device()->write(chunk) != chunk.size())
+            failWrite();
+        chunk.clear();
+    };
     qint64 record = 0;
     walk(connection, query, [&](const database::Recordset& row) {
         progress(++record, count);
-        QByteArray line;
-        writeRecord([&] { line = branchLine(row); },
+        writeRecord([&] { chunk += branchLine(row); },
                     [&] { return invoiceName(field(row, "InvoiceCode"), field(row, "InvoiceNo")); });
-        if (temporary.write(line) != line.size())
-            throw ExportFailure{EIO, temporary.errorString()};
+        if (chunk.size() >= kChunkBytes)
+            writeChunk();
         return true;
     });
-    temporary.close();
-
-    if (!temporary.open(QIODevice::ReadOnly))
-        throw ExportFailure{EIO, temporary.errorString()};
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly))
-        throw ExportFailure{EIO, copy.errorString()};
-    while (!temporary.atEnd()) {
-        const QByteArray chunk = temporary.read(1 << 16);
-        if (copy.write(chunk) != chunk.size())
-            throw ExportFailure{EIO, copy.errorString()};
-    }
-    if (!copy.commit())
-        throw ExportFailure{EIO, copy.errorString()};
+    writeChunk();
+    if (!file.commit())
+        failWrite();
 }
 
 } // namespace quillmark

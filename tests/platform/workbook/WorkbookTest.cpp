@@ -119,6 +119,23 @@ TEST_F(WorkbookFile, ARefusedStepFailsTheWorkbookAndLeavesTheTargetAlone)
     // No folder, no workbook.
     Workbook nowhere;
     EXPECT_FALSE(nowhere.create(folder.filePath(QStringLiteral("missing/out.xlsx"))));
+
+    // A link at the target, to a file or to nothing, is refused; nothing is written through it.
+    QTemporaryDir outside;
+    testing_support::writeFileBytes(outside.filePath(QStringLiteral("existing")), "outside");
+    for (const QString& pointee : {QStringLiteral("existing"), QStringLiteral("made")}) {
+        const QString link = folder.filePath(QStringLiteral("link.xlsx"));
+        ASSERT_TRUE(QFile::link(outside.filePath(pointee), link));
+        Workbook linked;
+        EXPECT_FALSE(linked.create(link)) << pointee.toStdString();
+        EXPECT_EQ(linked.errorText(), link + QStringLiteral("：该名称已是一个链接"));
+        EXPECT_FALSE(linked.cellRefused());
+        EXPECT_FALSE(linked.save());
+        ASSERT_TRUE(QFile::remove(link));
+    }
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("existing")});
+    EXPECT_EQ(testing_support::readFileBytes(outside.filePath(QStringLiteral("existing"))), QByteArray("outside"));
 }
 
 TEST_F(WorkbookFile, ACellXmlCannotHoldIsRefusedWithItsRowAndColumn)

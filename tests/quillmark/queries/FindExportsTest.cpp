@@ -123,7 +123,7 @@ TEST_F(FindExports, TheSheetTakes65534RecordsAndRefuses65535)
     EXPECT_TRUE(dialogs.captions.isEmpty());
 }
 
-TEST_F(FindExports, TheBranchFileIsGbkLinesWrittenThroughAPrivateFolder)
+TEST_F(FindExports, TheBranchFileIsGbkLinesAndLeavesNoTemporaryFile)
 {
     addThree();
     QTemporaryDir temporaryRoot;
@@ -144,6 +144,7 @@ TEST_F(FindExports, TheBranchFileIsGbkLinesWrittenThroughAPrivateFolder)
         "P1~~2026/12/01~~0144001~~00000009~~~~正常~~12.50~~张三~~~~13%;\r\n"
         "P2~~2026/12/02~~0144001~~00000010~~甲~~公司;  二部~~退票~~100.00~~张三~~13.00~~13%;\r\n"));
     EXPECT_EQ(testing_support::readFileBytes(exportPath(name)), expected);
+    EXPECT_EQ(exports.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
     EXPECT_TRUE(QDir(temporaryRoot.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
     // A read-only file of the same name is not replaced; a cancelled picker does nothing.
@@ -224,6 +225,32 @@ TEST_F(FindExports, EveryBranchRecordIsOneLineOrTheExportIsRefused)
     }
     qputenv("TMPDIR", savedTmp);
     EXPECT_TRUE(QDir(temporaryRoot.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST_F(FindExports, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
+{
+    addThree();
+    frmFind* w = queried();
+    const QString workbook = exportPath(QStringLiteral("明细.xlsx"));
+    const QString branch = exportPath(QStringLiteral("FDFILE20261217100000.FD"));
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+        plantLink(workbook, dangling);
+        messages.clear();
+        dialogs.saveFiles.push_back(workbook);
+        press(w, "CmdSaveToExcel");
+        EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+        expectOnlyTheLink(workbook);
+        QFile::remove(workbook);
+
+        plantLink(branch, dangling);
+        messages.clear();
+        dialogs.directories.push_back(exports.path());
+        press(w, "CmdSaveToFD");
+        EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+        expectOnlyTheLink(branch);
+        QFile::remove(branch);
+    }
 }
 
 TEST_F(FindExports, NoResultNoExport)

@@ -365,6 +365,35 @@ TEST_F(TaxExportWindow, AWorkbookTextLongerThanACellHoldsIsNamedByItsCell)
     EXPECT_TRUE(data.contains(QStringLiteral("XM=") + QString(32768, QLatin1Char('x'))));
 }
 
+TEST_F(TaxExportWindow, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
+{
+    addFilingSample();
+    const QString xmlName = QStringLiteral("FPMXXX_440100123456789_2026120120261216.xml");
+    const struct
+    {
+        const char* button;
+        QString name;
+        QString message;
+    } exportsOfTheWindow[] = {
+        {"Command1", xmlName,
+         QStringLiteral("生成XML申报文件过程中出现异常！\r\n错误代码:5\r\n错误注释:") + exportPath(xmlName)
+             + QStringLiteral("：该名称已是一个链接")},
+        {"CmdSaveToExcel", QStringLiteral("FPMXXX_440100123456789_2026120120261216.XLS"), QStringLiteral("导出失败！")},
+    };
+    frmQuery* w = open(TaxExportKind::Detail);
+    for (const auto& e : exportsOfTheWindow)
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(e.button) + (dangling ? ", dangling link" : ", link to a file"));
+            plantLink(exportPath(e.name), dangling);
+            messages.clear();
+            exportTo(w, e.button);
+            EXPECT_EQ(messages.texts(), QStringList{e.message});
+            expectOnlyTheLink(exportPath(e.name));
+            expectIdle(w);
+            QFile::remove(exportPath(e.name));
+        }
+}
+
 TEST_F(TaxExportWindow, TheSheetRefuses65535Invoices)
 {
     addManyInvoices(65535);
