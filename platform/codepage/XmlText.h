@@ -1,6 +1,6 @@
 #pragma once
 // The characters an XML 1.0 document may hold. Every XML file the system writes (the tax office's
-// filings, the verification file, the parts of a workbook) refuses a value holding any other
+// filings, the verification file, the sheets of a workbook) refuses a value holding any other
 // character instead of writing a document no reader accepts.
 #include <QString>
 #include <QStringView>

@@ -20,13 +20,13 @@ const QStringList kSheetHeaders{
     QStringLiteral("客户名称"), QStringLiteral("发票状态"), QStringLiteral("发票金额"), QStringLiteral("开票人"),
     QStringLiteral("税额"), QStringLiteral("税率")};
 const QString kMoney = QStringLiteral("0.00");
-// The branch file goes to the disk in pieces of about this size.
+// The branch file goes to the disk in chunks of about this size.
 constexpr qsizetype kChunkBytes = 1 << 16;
 
 QString field(const database::Recordset& row, const char* name) { return row.text(QString::fromLatin1(name)); }
 QVariant valueOf(const database::Recordset& row, const char* name) { return row.value(QString::fromLatin1(name)); }
 
-// The branch record's fields after 收款单位编号 are the sheet's columns after 序号.
+// The name of the branch record's first field; the others are named as the sheet's columns after 序号.
 const QString kPayeeNumber = QStringLiteral("收款单位编号");
 
 // A field in code page 936. A line break would split the record, so it becomes a blank; bytes that
