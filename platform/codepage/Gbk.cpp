@@ -159,6 +159,29 @@ QString decode(QByteArrayView bytes)
 
 bool canHold(QStringView text) { return decode(encode(text)) == text; }
 
+bool holds(char32_t character)
+{
+    return character < kInvalidBase && codeOfCodePoint(character) >= 0;
+}
+
+qsizetype indexOfUnheld(QStringView text, qsizetype from)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            if (!holds(QChar::surrogateToUcs4(c, text[i + 1].unicode())))
+                return i;
+            ++i;
+        } else if (!holds(c)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 int byteLength(QStringView text)
 {
     int length = 0;

@@ -28,6 +28,14 @@ QString decode(QByteArrayView bytes);
 // no private-use character for an invalid byte pairs up with its neighbour.
 bool canHold(QStringView text);
 
+// True when code page 936 has a real code for the character. A character it lacks, a lone
+// surrogate and the private-use stand-in for an invalid byte (U+F0000 + code) are not held.
+bool holds(char32_t character);
+
+// The position (in UTF-16 units) of the first character from `from` on that code page 936 does not
+// hold (see holds), or -1 when it holds them all.
+qsizetype indexOfUnheld(QStringView text, qsizetype from = 0);
+
 // The length of the text in code page 936 bytes: a Chinese character counts 2, ASCII 1.
 int byteLength(QStringView text);
 

@@ -1,18 +1,15 @@
 #include "platform/workbook/Workbook.h"
 
 #include "platform/codepage/Gbk.h"
+#include "platform/codepage/XmlText.h"
+#include "platform/files/SafeWrite.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <xlsxwriter.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace workbook {
@@ -20,6 +17,8 @@ namespace {
 
 // Excel's widest column.
 constexpr int kMaxColumnWidth = 255;
+// The most characters a cell holds; the library refuses a longer text.
+constexpr int kMaxCellCharacters = 32767;
 
 int decimalsOf(const QString& numberFormat)
 {
@@ -32,7 +31,6 @@ int decimalsOf(const QString& numberFormat)
     return decimals;
 }
 
-// A file the user marked read-only is never replaced, even by a user the system lets write it.
 // How many characters the number takes when shown in its format: sign, whole digits, point and
 // decimals (general format: up to 15 significant digits, counted without formatting them).
 int shownLength(double value, const QString& numberFormat)
@@ -55,11 +53,6 @@ int gbkLength(const QString& text)
     return int(text.size());
 }
 
-bool refusesReplacing(const QFileInfo& file)
-{
-    return file.exists() && (file.isDir() || !file.isWritable() || !(file.permissions() & QFile::WriteOwner));
-}
-
 } // namespace
 
 struct Workbook::Impl
@@ -73,15 +66,20 @@ struct Workbook::Impl
     lxw_workbook* book = nullptr;
     std::vector<Sheet> sheets;
     std::map<QString, lxw_format*> formats;
-    QString target;
-    QString temporary;
+    std::unique_ptr<files::SafeWrite> file; // the target on its way into its folder
     QString error;
+    bool cellRefused = false;
 
     bool fail(const QString& text)
     {
         if (error.isEmpty())
             error = text;
         return false;
+    }
+    bool refuseCell(int row, int col, const QString& reason)
+    {
+        cellRefused = cellRefused || error.isEmpty();
+        return fail(QStringLiteral("第%1行第%2列").arg(row + 1).arg(col + 1) + reason);
     }
     bool check(lxw_error result, const char* step)
     {
@@ -121,13 +119,6 @@ struct Workbook::Impl
                                          std::min(sheet.widths[col] + 1, kMaxColumnWidth), nullptr);
     }
 
-    void removeTemporary()
-    {
-        if (!temporary.isEmpty())
-            QFile::remove(temporary);
-        temporary.clear();
-    }
-
     void drop()
     {
         if (book)
@@ -135,7 +126,7 @@ struct Workbook::Impl
         book = nullptr;
         sheets.clear();
         formats.clear();
-        removeTemporary();
+        file.reset();
     }
 };
 
@@ -147,28 +138,22 @@ bool Workbook::create(const QString& targetPath)
 {
     abandon();
     d->error.clear();
-    const QFileInfo target(targetPath);
-    if (targetPath.isEmpty() || !target.dir().exists())
-        return d->fail(QStringLiteral("The folder of %1 does not exist.").arg(targetPath));
-    if (refusesReplacing(target))
-        return d->fail(QStringLiteral("%1 cannot be replaced.").arg(targetPath));
-
-    // Reserve a unique name beside the target; the library then writes the file under it.
-    QTemporaryFile reserved(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    reserved.setAutoRemove(false);
-    if (!reserved.open())
-        return d->fail(QStringLiteral("No temporary file can be made beside %1: %2").arg(targetPath, reserved.errorString()));
-    d->temporary = reserved.fileName();
-    reserved.close();
-
+    d->cellRefused = false;
+    const files::FolderAndName target = files::splitPath(targetPath);
+    d->file = std::make_unique<files::SafeWrite>(target.folder, target.name);
+    if (!d->file->isOpen()) {
+        const QString reason = d->file->errorString();
+        d->file.reset();
+        return d->fail(QStringLiteral("%1：%2").arg(targetPath, reason));
+    }
+    // The library writes the file by name when it is saved: the name of the open temporary itself.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    d->book = workbook_new_opt(QFile::encodeName(d->temporary).constData(), &options);
+    d->book = workbook_new_opt(QFile::encodeName(d->file->path()).constData(), &options);
     if (!d->book) {
-        d->removeTemporary();
+        d->file.reset();
         return d->fail(QStringLiteral("The workbook cannot be made."));
     }
-    d->target = target.absoluteFilePath();
     return true;
 }
 
@@ -189,9 +174,14 @@ bool Workbook::writeText(int row, int col, const QString& text)
         return d->fail(QStringLiteral("The workbook is not open."));
     if (text.isEmpty())
         return true;
-    if (!d->check(worksheet_write_string(d->sheets.back().worksheet, lxw_row_t(row), lxw_col_t(col),
-                                         text.toUtf8().constData(), nullptr),
-                  "write text"))
+    const QString refused = xmltext::whyRefused(text);
+    if (!refused.isEmpty())
+        return d->refuseCell(row, col, refused);
+    const lxw_error written = worksheet_write_string(d->sheets.back().worksheet, lxw_row_t(row), lxw_col_t(col),
+                                                     text.toUtf8().constData(), nullptr);
+    if (written == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        return d->refuseCell(row, col, QStringLiteral("的文本超过%1个字符").arg(kMaxCellCharacters));
+    if (!d->check(written, "write text"))
         return false;
     d->noteWidth(col, gbkLength(text));
     return true;
@@ -221,28 +211,9 @@ bool Workbook::save()
     d->book = nullptr;
     d->sheets.clear();
     d->formats.clear();
-    if (!d->check(closed, "save")) {
-        d->removeTemporary();
-        return false;
-    }
-    // The target may have turned read-only meanwhile; rename() would replace it regardless.
-    const QFileInfo target(d->target);
-    if (refusesReplacing(target)) {
-        d->removeTemporary();
-        return d->fail(QStringLiteral("%1 cannot be replaced.").arg(d->target));
-    }
-    // The temporary file was made private; the workbook gets the target's permissions, or the
-    // usual ones of a new document.
-    QFile::setPermissions(d->temporary, target.exists() ? target.permissions()
-                                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                                                              | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(d->temporary).constData(), QFile::encodeName(d->target).constData()) != 0) {
-        const int code = errno;
-        d->removeTemporary();
-        return d->fail(QStringLiteral("%1 cannot be written: %2").arg(d->target, QString::fromLocal8Bit(std::strerror(code))));
-    }
-    d->temporary.clear();
-    return true;
+    const bool saved = d->check(closed, "save") && (d->file->commit() || d->fail(d->file->errorString()));
+    d->file.reset();
+    return saved;
 }
 
 void Workbook::abandon() { d->drop(); }
@@ -250,5 +221,7 @@ void Workbook::abandon() { d->drop(); }
 bool Workbook::isOpen() const { return d->book != nullptr; }
 
 QString Workbook::errorText() const { return d->error; }
+
+bool Workbook::cellRefused() const { return d->cellRefused; }
 
 } // namespace workbook

@@ -5,8 +5,12 @@
 #include "quillmark/common/LoopYield.h"
 
 #include <QString>
+#include <cerrno>
 
 class QWidget;
+namespace workbook {
+class Workbook;
+}
 
 namespace quillmark {
 
@@ -20,11 +24,44 @@ bool isPlainNamePart(const QString& text);
 // True when a file exists at path that must not be replaced: a folder, or a file marked read-only.
 bool refusesReplacing(const QString& path);
 
+// The code of a failure the database layer reports (as text only): SQLite's generic error.
+constexpr int kSqliteError = 1;
+
 // A failed step of an export: the failing layer's number (errno, SQLite code) and its text.
 struct ExportFailure
 {
     int code = 0;
     QString description;
+    // A value the file cannot hold: the description names its record and field, for the user.
+    bool refusedValue = false;
 };
+
+// A value a writer refuses: the field it was given for and why ("含有…").
+struct RefusedValue
+{
+    QString field;
+    QString reason;
+};
+
+// "发票（代码…，号码…）", how a refusal names an invoice.
+QString invoiceName(const QString& code, const QString& number);
+
+// Runs write, turning a RefusedValue into the export's failure, which names the record by
+// recordName() + "的" + the field + the reason. recordName is called only then.
+template <class Write, class RecordName>
+void writeRecord(Write write, RecordName recordName)
+{
+    try {
+        write();
+    } catch (const RefusedValue& refused) {
+        throw ExportFailure{EILSEQ, recordName() + QStringLiteral("的") + refused.field + refused.reason, true};
+    }
+}
+
+// Throws the workbook's failure; a refused cell is a refused value, named by its row and column.
+[[noreturn]] void failWorkbook(const workbook::Workbook& book);
+
+// The message of a failed file export: "导出失败！", then the reason when a value was refused.
+QString exportFailedMessage(const ExportFailure& failure);
 
 } // namespace quillmark

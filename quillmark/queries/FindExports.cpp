@@ -3,15 +3,13 @@
 #include "platform/codepage/Gbk.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/Recordset.h"
+#include "platform/files/SafeWrite.h"
 #include "platform/workbook/Workbook.h"
 #include "quillmark/queries/ExportSupport.h"
 #include "quillmark/queries/InvoiceQuery.h"
 #include "quillmark/queries/QueryFields.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
+#include <QIODevice>
 #include <cerrno>
 
 namespace quillmark {
@@ -22,39 +20,47 @@ const QStringList kSheetHeaders{
     QStringLiteral("客户名称"), QStringLiteral("发票状态"), QStringLiteral("发票金额"), QStringLiteral("开票人"),
     QStringLiteral("税额"), QStringLiteral("税率")};
 const QString kMoney = QStringLiteral("0.00");
-constexpr int kSqliteError = 1; // the database layer reports its failures as text only
+// The branch file goes to the disk in chunks of about this size.
+constexpr qsizetype kChunkBytes = 1 << 16;
 
 QString field(const database::Recordset& row, const char* name) { return row.text(QString::fromLatin1(name)); }
 QVariant valueOf(const database::Recordset& row, const char* name) { return row.value(QString::fromLatin1(name)); }
 
-[[noreturn]] void failWorkbook(const workbook::Workbook& book)
-{
-    throw ExportFailure{EIO, book.errorText()};
-}
+// The name of the branch record's first field; the others are named as the sheet's columns after 序号.
+const QString kPayeeNumber = QStringLiteral("收款单位编号");
 
-// A line break inside a field would split the record, so it becomes a blank.
-QString oneLine(QString text)
+// A field in code page 936. A line break would split the record, so it becomes a blank; bytes that
+// still end a line or hold NUL (a stand-in for such an invalid byte, U+F000A) refuse the field.
+QByteArray branchField(QString text, const QString& name)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    QByteArray bytes = gbk::encode(text);
+    if (bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\0'))
+        throw RefusedValue{name, QStringLiteral("含有换行符或空字符")};
+    return bytes;
 }
 
-QString branchLine(const database::Recordset& row)
+// One line: the fields joined by "~~", then ";" and CR LF.
+QByteArray branchLine(const database::Recordset& row)
 {
-    QStringList fields{field(row, "PayeeNO"),
-                             gridDate(valueOf(row, "DateIssue")),
-                             field(row, "InvoiceCode"),
-                             field(row, "InvoiceNo"),
-                             field(row, "Payer"),
-                             field(row, "InvoiceState"),
-                             numberText(valueOf(row, "AmountCharged"), 2),
-                             field(row, "Issudby"),
-                             numberText(valueOf(row, "SE"), 2),
-                             field(row, "sl")};
-    for (QString& text : fields)
-        text = oneLine(text);
-    return fields.join(QLatin1String("~~")) + QLatin1String(";\r\n");
+    const QString fields[] = {field(row, "PayeeNO"),
+                              gridDate(valueOf(row, "DateIssue")),
+                              field(row, "InvoiceCode"),
+                              field(row, "InvoiceNo"),
+                              field(row, "Payer"),
+                              field(row, "InvoiceState"),
+                              numberText(valueOf(row, "AmountCharged"), 2),
+                              field(row, "Issudby"),
+                              numberText(valueOf(row, "SE"), 2),
+                              field(row, "sl")};
+    QByteArray line;
+    for (int i = 0; i < int(std::size(fields)); ++i) {
+        if (i > 0)
+            line += "~~";
+        line += branchField(fields[i], i == 0 ? kPayeeNumber : kSheetHeaders[i]);
+    }
+    return line + ";\r\n";
 }
 
 // Runs the walk, turning a refused statement into an export failure.
@@ -121,39 +127,28 @@ QString branchFileName(const QDateTime& now)
 void writeBranchFile(database::Connection& connection, const InvoiceQuery& query, qint64 count, const QString& folder,
                      const QString& fileName, const RecordProgress& progress)
 {
-    const QString target = QDir(folder).filePath(fileName);
-    if (refusesReplacing(target))
-        throw ExportFailure{EACCES, QStringLiteral("%1 is read-only.").arg(target)};
-
-    // A private folder of this export only (mode 0700), removed when the export ends.
-    QTemporaryDir privateFolder;
-    if (!privateFolder.isValid())
-        throw ExportFailure{EIO, privateFolder.errorString()};
-    QFile temporary(privateFolder.filePath(QStringLiteral("tempfilefd.txt")));
-    if (!temporary.open(QIODevice::WriteOnly))
-        throw ExportFailure{EIO, temporary.errorString()};
+    files::SafeWrite file(folder, fileName);
+    const auto failWrite = [&] { throw ExportFailure{EIO, file.errorString()}; };
+    if (!file.isOpen())
+        failWrite();
+    QByteArray chunk;
+    const auto writeChunk = [&] {
+        if (file.device()->write(chunk) != chunk.size())
+            failWrite();
+        chunk.clear();
+    };
     qint64 record = 0;
     walk(connection, query, [&](const database::Recordset& row) {
         progress(++record, count);
-        const QByteArray line = gbk::encode(branchLine(row));
-        if (temporary.write(line) != line.size())
-            throw ExportFailure{EIO, temporary.errorString()};
+        writeRecord([&] { chunk += branchLine(row); },
+                    [&] { return invoiceName(field(row, "InvoiceCode"), field(row, "InvoiceNo")); });
+        if (chunk.size() >= kChunkBytes)
+            writeChunk();
         return true;
     });
-    temporary.close();
-
-    if (!temporary.open(QIODevice::ReadOnly))
-        throw ExportFailure{EIO, temporary.errorString()};
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly))
-        throw ExportFailure{EIO, copy.errorString()};
-    while (!temporary.atEnd()) {
-        const QByteArray chunk = temporary.read(1 << 16);
-        if (copy.write(chunk) != chunk.size())
-            throw ExportFailure{EIO, copy.errorString()};
-    }
-    if (!copy.commit())
-        throw ExportFailure{EIO, copy.errorString()};
+    writeChunk();
+    if (!file.commit())
+        failWrite();
 }
 
 } // namespace quillmark

@@ -25,8 +25,8 @@ void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& que
 // "FDFILE" + the time as yyyyMMddHHmmss + ".FD".
 QString branchFileName(const QDateTime& now);
 
-// Writes the branch file into a private temporary folder, then into folder under fileName; the
-// temporary folder is removed either way.
+// Writes the branch file into folder under fileName through files::SafeWrite. A field whose code
+// page 936 bytes still end a line or hold NUL refuses the export, naming the invoice and the field.
 void writeBranchFile(database::Connection& connection, const InvoiceQuery& query, qint64 count, const QString& folder,
                      const QString& fileName, const RecordProgress& progress);
 

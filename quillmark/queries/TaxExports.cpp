@@ -82,8 +82,6 @@ std::optional<QString> invoiceKind(const QString& state)
 
 bool isVoid(const IssuedInvoice& invoice) { return invoice.state.trimmed() == QStringLiteral("废票"); }
 
-[[noreturn]] void failWorkbook(const workbook::Workbook& book) { throw ExportFailure{EIO, book.errorText()}; }
-
 } // namespace
 
 const TaxExportTexts& taxExportTexts(TaxExportKind kind)
@@ -153,39 +151,48 @@ void TaxExport::writeXml(database::Connection& connection, QIODevice& device, co
     if (m_kind == TaxExportKind::Daily) {
         forEachDay(connection, m_days, [&](const database::Statement& day) {
             counter(++record);
-            xml.startGroup();
             const QStringList values = dailyValues(day, m_taxpayerId, m_taxpayerName);
-            for (int i = 0; i < kDailyNames.size(); ++i)
-                xml.data(kDailyNames[i], values[i]);
-            xml.endGroup();
+            writeRecord(
+                [&] {
+                    xml.startGroup();
+                    for (int i = 0; i < kDailyNames.size(); ++i)
+                        xml.data(kDailyNames[i], values[i]);
+                    xml.endGroup();
+                },
+                [&] { return values[2] + QStringLiteral("的日交易数据"); });
         });
     } else {
         detailQuery(m_days).forEachInvoiceWithItems(connection, [&](const IssuedInvoice& invoice) {
             counter(++record);
-            xml.startGroup();
-            xml.data(QStringLiteral("NSRSBH"), m_taxpayerId);
-            xml.data(QStringLiteral("NSRMC"), m_taxpayerName);
-            xml.data(QStringLiteral("FPDM"), invoice.code);
-            xml.data(QStringLiteral("FPHM"), filingInvoiceNumber(invoice.number));
-            xml.data(QStringLiteral("KPRQ"), issueTime(invoice.dateIssue));
-            xml.data(QStringLiteral("FKDW"), invoice.payer);
-            for (const ItemLine& item : invoice.items) {
-                xml.data(kItemNames[0], item.name);
-                xml.data(kItemNames[1], numberText(item.quantity, 3));
-                xml.data(kItemNames[2], numberText(item.price, 3));
-                xml.data(kItemNames[3], numberText(item.amount, 3));
-            }
-            if (isVoid(invoice))
-                for (const QString& name : kItemNames)
-                    xml.data(name, kZero);
-            xml.data(QStringLiteral("KPLX"), invoiceKind(invoice.state));
-            xml.data(QStringLiteral("KPHJJE"), numberText(invoice.amount, 3));
-            xml.endGroup();
+            writeRecord([&] { writeDetailGroup(xml, invoice); }, [&] { return invoiceName(invoice.code, invoice.number); });
             return !xml.failed();
         });
     }
     if (!xml.finish())
         throw ExportFailure{EIO, device.errorString()};
+}
+
+void TaxExport::writeDetailGroup(TaxXmlWriter& xml, const IssuedInvoice& invoice) const
+{
+    xml.startGroup();
+    xml.data(QStringLiteral("NSRSBH"), m_taxpayerId);
+    xml.data(QStringLiteral("NSRMC"), m_taxpayerName);
+    xml.data(QStringLiteral("FPDM"), invoice.code);
+    xml.data(QStringLiteral("FPHM"), filingInvoiceNumber(invoice.number));
+    xml.data(QStringLiteral("KPRQ"), issueTime(invoice.dateIssue));
+    xml.data(QStringLiteral("FKDW"), invoice.payer);
+    for (const ItemLine& item : invoice.items) {
+        xml.data(kItemNames[0], item.name);
+        xml.data(kItemNames[1], numberText(item.quantity, 3));
+        xml.data(kItemNames[2], numberText(item.price, 3));
+        xml.data(kItemNames[3], numberText(item.amount, 3));
+    }
+    if (isVoid(invoice))
+        for (const QString& name : kItemNames)
+            xml.data(name, kZero);
+    xml.data(QStringLiteral("KPLX"), invoiceKind(invoice.state));
+    xml.data(QStringLiteral("KPHJJE"), numberText(invoice.amount, 3));
+    xml.endGroup();
 }
 
 void TaxExport::writeWorkbook(database::Connection& connection, const QString& path, const RecordCounter& counter) const

@@ -14,6 +14,9 @@ class Connection;
 
 namespace quillmark {
 
+struct IssuedInvoice;
+class TaxXmlWriter;
+
 enum class TaxExportKind { Daily, Detail };
 
 struct TaxExportTexts
@@ -55,6 +58,8 @@ public:
     void writeWorkbook(database::Connection& connection, const QString& path, const RecordCounter& counter) const;
 
 private:
+    void writeDetailGroup(TaxXmlWriter& xml, const IssuedInvoice& invoice) const;
+
     TaxExportKind m_kind;
     DayRange m_days;
     QString m_taxpayerId;

@@ -1,6 +1,8 @@
 #include "quillmark/queries/TaxXmlWriter.h"
 
 #include "platform/codepage/Gbk.h"
+#include "platform/codepage/XmlText.h"
+#include "quillmark/queries/ExportSupport.h"
 
 #include <QIODevice>
 
@@ -9,59 +11,30 @@ namespace {
 
 constexpr qsizetype kFlushChars = 1 << 16;
 
-bool allowedInXml(char32_t c)
+// The character starting at index: one UTF-16 unit, or a surrogate pair.
+char32_t codePointAt(QStringView text, qsizetype index, int& width)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// Characters the codec reads back from invalid bytes sit at U+F0000 and above; they are no GBK text.
-bool encodesInGbk(QStringView character)
-{
-    if (character.size() != 1)
-        return false;
-    const QByteArray bytes = gbk::encode(character);
-    return bytes != "?" || character == QLatin1Char('?');
+    const QChar c = text[index];
+    width = c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate() ? 2 : 1;
+    return width == 2 ? QChar::surrogateToUcs4(c, text[index + 1]) : char32_t(c.unicode());
 }
 
 } // namespace
 
-QString xmlAllowedText(const QString& text)
-{
-    bool clean = true;
-    for (const char32_t c : text.toUcs4())
-        if (!allowedInXml(c)) {
-            clean = false;
-            break;
-        }
-    if (clean)
-        return text;
-    QString kept;
-    for (const char32_t c : text.toUcs4())
-        if (allowedInXml(c))
-            kept += QString::fromUcs4(&c, 1);
-    return kept;
-}
-
 QByteArray gbkWithReferences(QStringView xml)
 {
-    QByteArray bytes = gbk::encode(xml);
-    // Every character encodes to at least one byte, so only a "?" that no "?" of the text explains
-    // needs the slow path.
-    if (bytes.count('?') == xml.count(QLatin1Char('?')))
-        return bytes;
-    bytes.clear();
+    qsizetype unheld = gbk::indexOfUnheld(xml);
+    if (unheld < 0)
+        return gbk::encode(xml);
+    QByteArray bytes;
     qsizetype runStart = 0;
-    for (qsizetype i = 0; i < xml.size();) {
-        const qsizetype width = (xml[i].isHighSurrogate() && i + 1 < xml.size() && xml[i + 1].isLowSurrogate()) ? 2 : 1;
-        const QStringView character = xml.mid(i, width);
-        if (!encodesInGbk(character)) {
-            bytes += gbk::encode(xml.mid(runStart, i - runStart));
-            const char32_t code = width == 2 ? QChar::surrogateToUcs4(xml[i], xml[i + 1]) : xml[i].unicode();
-            bytes += "&#" + QByteArray::number(quint32(code)) + ';';
-            runStart = i + width;
-        }
-        i += width;
+    while (unheld >= 0) {
+        bytes += gbk::encode(xml.mid(runStart, unheld - runStart));
+        int width = 1;
+        const char32_t code = codePointAt(xml, unheld, width);
+        bytes += "&#" + QByteArray::number(quint32(code)) + ';';
+        runStart = unheld + width;
+        unheld = gbk::indexOfUnheld(xml, runStart);
     }
     bytes += gbk::encode(xml.mid(runStart));
     return bytes;
@@ -82,10 +55,15 @@ void TaxXmlWriter::startGroup() { m_xml.writeStartElement(QStringLiteral("group"
 
 void TaxXmlWriter::data(const QString& name, const std::optional<QString>& value)
 {
+    if (value) {
+        const QString refused = xmltext::whyRefused(*value);
+        if (!refused.isEmpty())
+            throw RefusedValue{name, refused};
+    }
     m_xml.writeEmptyElement(QStringLiteral("data"));
     m_xml.writeAttribute(QStringLiteral("name"), name);
     if (value)
-        m_xml.writeAttribute(QStringLiteral("value"), xmlAllowedText(*value));
+        m_xml.writeAttribute(QStringLiteral("value"), *value);
 }
 
 void TaxXmlWriter::endGroup()

@@ -39,7 +39,6 @@ constexpr int kQueryWidths[kColumns] = {600, 900, 1200, 900, 2500, 900, 1100, 10
 constexpr qint64 kMaxSheetRecords = 65534;
 
 const QString kFailed = QStringLiteral("失败");
-const QString kExportFailed = QStringLiteral("导出失败！");
 
 } // namespace
 
@@ -294,22 +293,28 @@ void frmFind::showProgress(qint64 record, qint64 total)
         ui->ProgressBar1->setValue(percent);
 }
 
-bool frmFind::runExport(const std::function<void(const RecordProgress&)>& write)
+std::optional<ExportFailure> frmFind::runExport(const std::function<void(const RecordProgress&)>& write)
 {
     setBusy(true);
     LoopYield pacer;
-    bool written = false;
+    std::optional<ExportFailure> failure;
     try {
         write([&](qint64 record, qint64 total) {
             showProgress(record, total);
             pacer.maybeYield();
         });
-        written = true;
-    } catch (const ExportFailure&) {
-    } catch (const database::Error&) {
+    } catch (const ExportFailure& error) {
+        failure = error;
+    } catch (const database::Error& error) {
+        failure = ExportFailure{kSqliteError, error.text()};
     }
     setBusy(false);
-    return written;
+    return failure;
+}
+
+void frmFind::showExportFailure(const ExportFailure& failure)
+{
+    services::showMessage(this, exportFailedMessage(failure), kFailed, services::MessageIcon::Warning);
 }
 
 void frmFind::onSaveToExcel()
@@ -328,12 +333,12 @@ void frmFind::onSaveToExcel()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
 
-    const bool written = runExport([&](const RecordProgress& progress) {
+    const std::optional<ExportFailure> failure = runExport([&](const RecordProgress& progress) {
         writeFindWorkbook(openSharedConnection(), *m_result, m_resultCount, path, progress);
     });
     // Buttons after the export: the export buttons belong to the result, which is still there.
-    if (!written) {
-        services::showMessage(this, kExportFailed, kFailed, services::MessageIcon::Warning);
+    if (failure) {
+        showExportFailure(*failure);
         return;
     }
     if (services::showMessage(this, QStringLiteral("导出成功。现在是否查看？"), QStringLiteral("询问"),
@@ -352,11 +357,11 @@ void frmFind::onSaveToFD()
     ExportDir = exportFolder();
     const QString folder = ExportDir;
     const QString fileName = branchFileName(services::Clock::now());
-    const bool written = runExport([&](const RecordProgress& progress) {
+    const std::optional<ExportFailure> failure = runExport([&](const RecordProgress& progress) {
         writeBranchFile(openSharedConnection(), *m_result, m_resultCount, folder, fileName, progress);
     });
-    if (!written) {
-        services::showMessage(this, kExportFailed, kFailed, services::MessageIcon::Warning);
+    if (failure) {
+        showExportFailure(*failure);
         return;
     }
     services::showMessage(this, QStringLiteral("分店文件导出成功！\r\n文件名称为：") + fileName, QStringLiteral("提示"),

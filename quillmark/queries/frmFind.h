@@ -3,6 +3,7 @@
 // invoice numbers, state) with their count, turnover and tax, and exports the result to a workbook
 // or a branch file. The grid reads the result a page at a time as it is scrolled; the window keeps
 // the query of its last result, not its rows.
+#include "quillmark/queries/ExportSupport.h"
 #include "quillmark/queries/FindExports.h"
 #include "quillmark/queries/InvoiceQuery.h"
 
@@ -50,7 +51,9 @@ private:
     bool resultIsExportable();
     void setBusy(bool busy);
     // Runs one export with the window busy and its progress shown; false when it failed.
-    bool runExport(const std::function<void(const RecordProgress&)>& write);
+    // Runs an export with the window busy; its failure, if any.
+    std::optional<ExportFailure> runExport(const std::function<void(const RecordProgress&)>& write);
+    void showExportFailure(const ExportFailure& failure);
     void showProgress(qint64 record, qint64 total);
 
     std::unique_ptr<Ui::frmFind> ui;

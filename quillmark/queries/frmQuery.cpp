@@ -13,14 +13,12 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QSaveFile>
 #include <cerrno>
 
 namespace quillmark {
 namespace {
 
 constexpr qint64 kMaxSheetRecords = 65534;
-constexpr int kSqliteError = 1; // the database layer reports its failures as text only
 const QString kHint = QStringLiteral("提示");
 
 } // namespace
@@ -122,18 +120,18 @@ std::optional<TaxExport> frmQuery::prepare(Format format)
     return exporting;
 }
 
-QString frmQuery::targetPath(const TaxExport& exporting, Format format, QString& folder) const
+files::FolderAndName frmQuery::target(const TaxExport& exporting, Format format) const
 {
     if (!isPlainNamePart(TaxpayerId.trimmed()) || !isPlainNamePart(ExportSubDir))
         throw ExportFailure{EINVAL, QStringLiteral("纳税人识别号或子目录不能用于文件名：") + TaxpayerId.trimmed()};
-    folder = ExportDir + ExportSubDir;
+    const QString folder = ExportDir + ExportSubDir;
     if (!QDir(folder).exists() && !QDir().mkdir(folder))
         throw ExportFailure{errno != 0 ? errno : EIO, QStringLiteral("无法创建目录：") + folder};
-    const QString path = QDir(folder).filePath(exporting.fileName(format == Format::Xml ? QStringLiteral(".xml")
-                                                                                       : QStringLiteral(".XLS")));
+    const QString name = exporting.fileName(format == Format::Xml ? QStringLiteral(".xml") : QStringLiteral(".XLS"));
+    const QString path = files::joinedPath(folder, name);
     if (refusesReplacing(path))
         throw ExportFailure{EACCES, QStringLiteral("文件只读，不能替换：") + path};
-    return path;
+    return {folder, name};
 }
 
 void frmQuery::ExportXml()
@@ -143,21 +141,24 @@ void frmQuery::ExportXml()
         const std::optional<TaxExport> exporting = prepare(Format::Xml);
         if (!exporting)
             return;
-        QString folder;
-        const QString path = targetPath(*exporting, Format::Xml, folder);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw ExportFailure{EIO, file.errorString()};
+        const files::FolderAndName place = target(*exporting, Format::Xml);
+        files::SafeWrite file(place.folder, place.name);
+        // The safe write gives its reason as text; the message's code is then the generic EIO.
+        const auto failWrite = [&] {
+            throw ExportFailure{EIO, files::joinedPath(place.folder, place.name) + QStringLiteral("：") + file.errorString()};
+        };
+        if (!file.isOpen())
+            failWrite();
         LoopYield pacer;
-        exporting->writeXml(openSharedConnection(), file, [&](qint64 record) {
+        exporting->writeXml(openSharedConnection(), *file.device(), [&](qint64 record) {
             if (record == 1 || pacer.isDue()) {
                 showRecord(record);
                 pacer.yieldNow();
             }
         });
         if (!file.commit())
-            throw ExportFailure{EIO, file.errorString()};
-        services::showMessage(this, QStringLiteral("XML申报文件生成成功！\r\n文件存放路径为：") + folder, kHint,
+            failWrite();
+        services::showMessage(this, QStringLiteral("XML申报文件生成成功！\r\n文件存放路径为：") + place.folder, kHint,
                               services::MessageIcon::Information);
     } catch (const ExportFailure& error) {
         failure = error;
@@ -176,13 +177,13 @@ void frmQuery::ExportXml()
 void frmQuery::onSaveToExcel()
 {
     QString path;
-    bool failed = false;
+    std::optional<ExportFailure> failure;
     try {
         const std::optional<TaxExport> exporting = prepare(Format::Excel);
         if (!exporting)
             return;
-        QString folder;
-        path = targetPath(*exporting, Format::Excel, folder);
+        const files::FolderAndName place = target(*exporting, Format::Excel);
+        path = files::joinedPath(place.folder, place.name);
         LoopYield pacer;
         exporting->writeWorkbook(openSharedConnection(), path, [&](qint64 record) {
             if (record == 1 || pacer.isDue()) {
@@ -190,14 +191,14 @@ void frmQuery::onSaveToExcel()
                 pacer.yieldNow();
             }
         });
-    } catch (const ExportFailure&) {
-        failed = true;
-    } catch (const database::Error&) {
-        failed = true;
+    } catch (const ExportFailure& error) {
+        failure = error;
+    } catch (const database::Error& error) {
+        failure = ExportFailure{kSqliteError, error.text()};
     }
     closingSteps();
-    if (failed) {
-        services::showMessage(this, QStringLiteral("导出失败！"), QStringLiteral("失败"), services::MessageIcon::Warning);
+    if (failure) {
+        services::showMessage(this, exportFailedMessage(*failure), QStringLiteral("失败"), services::MessageIcon::Warning);
         return;
     }
     if (services::showMessage(this, QStringLiteral("导出成功。现在是否查看？"), QStringLiteral("询问"),

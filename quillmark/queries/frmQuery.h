@@ -2,6 +2,7 @@
 // The tax office's export windows, "税局发票日交易数据导出" (daily summary) and "税局发票明细数据导出"
 // (invoice detail): one class given the export kind. The operator picks a range of days, then
 // writes it as an XML filing or a workbook into a chosen folder.
+#include "platform/files/SafeWrite.h"
 #include "quillmark/queries/TaxExports.h"
 
 #include <QDialog>
@@ -33,8 +34,9 @@ private:
     // The shared steps: checks the days, asks for the folder, counts the rows. None when the
     // export ends there (the window is then idle again).
     std::optional<TaxExport> prepare(Format format);
-    // The folder and path of the file; throws ExportFailure for a name that is no plain name.
-    QString targetPath(const TaxExport& exporting, Format format, QString& folder) const;
+    // The folder (made when missing) and the name of the file; throws ExportFailure for a name that
+    // is no plain name and for a read-only file there.
+    files::FolderAndName target(const TaxExport& exporting, Format format) const;
     void closingSteps();
     void setExporting(bool exporting);
     void showRecord(qint64 record);

@@ -83,8 +83,15 @@ bool runVerificationExport(QWidget* parent, const VerificationSnapshot& snapshot
         return false;
     }
 
+    QByteArray content;
+    try {
+        content = verificationXml(snapshot.rows, codes);
+    } catch (const RefusedRecordValue& refused) {
+        inform(parent, QStringLiteral("导出XML文件失败！\n") + refused.message);
+        return false;
+    }
     const QString name = exportFileName(snapshot.taxpayerId, exportDay);
-    const QString reason = files::writeFile(folder, name, verificationXml(snapshot.rows, codes));
+    const QString reason = files::writeFile(folder, name, content);
     if (!reason.isEmpty()) {
         inform(parent, QStringLiteral("导出XML文件失败！\n%1：%2").arg(files::joinedPath(folder, name), reason));
         return false;

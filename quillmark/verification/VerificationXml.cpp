@@ -1,8 +1,10 @@
 #include "quillmark/verification/VerificationXml.h"
 
+#include "platform/codepage/XmlText.h"
 #include "quillmark/verification/VerificationSnapshot.h"
 
 #include <QRegularExpression>
+#include <array>
 
 namespace quillmark {
 namespace {
@@ -13,9 +15,9 @@ bool allowedInXml(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Appends the text as UTF-8, escaping the three characters that would change the markup and
-// dropping those XML 1.0 forbids (a lone surrogate included).
-void appendText(QByteArray& out, const QString& text)
+// Appends the text as UTF-8, escaping the three characters that would change the markup. False when
+// the text holds a character XML 1.0 forbids (a lone surrogate included); out is then incomplete.
+bool appendText(QByteArray& out, const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -28,13 +30,15 @@ void appendText(QByteArray& out, const QString& text)
                 out += "&gt;";
             else if (allowedInXml(c))
                 out += char(c);
+            else
+                return false;
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
             ++i;
         } else if (QChar::isSurrogate(c) || !allowedInXml(c)) {
-            continue;
+            return false;
         }
         if (c < 0x800) {
             out += char(0xC0 | (c >> 6));
@@ -46,20 +50,30 @@ void appendText(QByteArray& out, const QString& text)
             out += char(0x80 | ((c >> 12) & 0x3F));
             out += char(0x80 | ((c >> 6) & 0x3F));
         }
-        if (c >= 0x80)
-            out += char(0x80 | (c & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     }
+    return true;
 }
 
-void appendElement(QByteArray& out, const char* name, const QString& text)
+// A child of <fpyjListlb>: its element and the list's name for it.
+struct Field
 {
-    out += '<';
-    out += name;
-    out += '>';
-    appendText(out, text);
-    out += "</";
-    out += name;
-    out += '>';
+    const char* element;
+    const char* name;
+};
+
+const Field kFields[] = {{"fpzlDm", "发票种类代码"}, {"fpDm", "发票代码"},      {"fs", "份数"},
+                         {"fpqshm", "起始号码"},     {"fpzzhm", "终止号码"},    {"kpje", "开票金额"},
+                         {"kpqsrq", "开票日期起"},   {"kpzzrq", "开票日期止"},  {"fpkjqkDm", "验旧结果"},
+                         {"se", "税额"}};
+
+// The texts of one record in the order of kFields.
+std::array<QString, std::size(kFields)> recordTexts(const QStringList& row, const QString& typeCode)
+{
+    const auto cell = [&](int column) { return row.value(column).trimmed(); };
+    return {typeCode,         cell(ColCode),  cell(ColCopies), cell(ColFirst),
+            cell(ColLast),    cell(ColAmount), cell(ColStart), cell(ColEnd),
+            cell(ColResult).left(2), xmlTaxText(cell(ColTax))};
 }
 
 } // namespace
@@ -88,19 +102,20 @@ QByteArray verificationXml(const QList<QStringList>& rows, const QStringList& ty
     QByteArray out("<?xml version='1.0' encoding='utf-8'?><fpyjList>");
     out.reserve(out.size() + rows.size() * 300);
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QStringList& row = rows[i];
-        const auto cell = [&](int column) { return row.value(column).trimmed(); };
+        const auto texts = recordTexts(rows[i], typeCodes.value(i));
         out += "<fpyjListlb>";
-        appendElement(out, "fpzlDm", typeCodes.value(i));
-        appendElement(out, "fpDm", cell(ColCode));
-        appendElement(out, "fs", cell(ColCopies));
-        appendElement(out, "fpqshm", cell(ColFirst));
-        appendElement(out, "fpzzhm", cell(ColLast));
-        appendElement(out, "kpje", cell(ColAmount));
-        appendElement(out, "kpqsrq", cell(ColStart));
-        appendElement(out, "kpzzrq", cell(ColEnd));
-        appendElement(out, "fpkjqkDm", cell(ColResult).left(2));
-        appendElement(out, "se", xmlTaxText(cell(ColTax)));
+        for (size_t f = 0; f < std::size(kFields); ++f) {
+            const char* element = kFields[f].element;
+            out += '<';
+            out += element;
+            out += '>';
+            if (!appendText(out, texts[f]))
+                throw RefusedRecordValue{QStringLiteral("第%1条记录的").arg(i + 1) + QString::fromUtf8(kFields[f].name)
+                                         + xmltext::whyRefused(texts[f])};
+            out += "</";
+            out += element;
+            out += '>';
+        }
         out += "</fpyjListlb>";
     }
     out += "</fpyjList>";

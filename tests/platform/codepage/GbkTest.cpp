@@ -1,5 +1,7 @@
 #include "platform/codepage/Gbk.h"
 
+#include "tests/support/ExportCharacters.h"
+
 #include <QList>
 #include <gtest/gtest.h>
 
@@ -93,6 +95,20 @@ TEST(Gbk, CanHoldOnlyTextThatComesBackUnchanged)
         const QString text = QString::fromStdU32String(c.text);
         EXPECT_EQ(gbk::canHold(text), c.held) << text.toStdString();
     }
+}
+
+TEST(Gbk, HoldsOnlyCharactersWithARealCode)
+{
+    for (const testing_support::ExportCharacter& c : testing_support::exportCharacters())
+        EXPECT_EQ(gbk::indexOfUnheld(QStringLiteral("ab") + c.text + QStringLiteral("cd")), c.gbkHolds ? -1 : 2) << c.name;
+    EXPECT_TRUE(gbk::holds(U'?'));
+    EXPECT_TRUE(gbk::holds(U'€'));
+    EXPECT_FALSE(gbk::holds(U'\U000F00EE')); // decoded from the byte 0xEE, yet no character
+    // The search starts at from; a surrogate pair is one character.
+    const QString text = QString::fromUcs4(U"a\U0001F600中\U0001F600");
+    EXPECT_EQ(gbk::indexOfUnheld(text), 1);
+    EXPECT_EQ(gbk::indexOfUnheld(text, 3), 4);
+    EXPECT_EQ(gbk::indexOfUnheld(text, 6), -1);
 }
 
 TEST(Gbk, CodesFollowTheSignedSixteenBitConvention)

@@ -1,6 +1,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include "tests/platform/workbook/XlsxSheet.h"
+#include "tests/support/ExportCharacters.h"
 #include "tests/support/FileBytes.h"
 
 #include <QDir>
@@ -89,6 +90,7 @@ TEST_F(WorkbookFile, ARefusedStepFailsTheWorkbookAndLeavesTheTargetAlone)
     Workbook refused;
     EXPECT_FALSE(refused.create(target()));
     EXPECT_FALSE(refused.errorText().isEmpty());
+    EXPECT_FALSE(refused.cellRefused());
 
     QFile::setPermissions(target(), QFile::ReadOwner | QFile::WriteOwner);
     Workbook late;
@@ -99,13 +101,17 @@ TEST_F(WorkbookFile, ARefusedStepFailsTheWorkbookAndLeavesTheTargetAlone)
     EXPECT_FALSE(late.save());
     EXPECT_EQ(testing_support::readFileBytes(target()), QByteArray("earlier"));
 
-    // A text longer than a cell holds fails the workbook; nothing is written after it.
+    // A text longer than a cell holds fails the workbook, named by its cell; nothing is written
+    // after it.
     QFile::setPermissions(target(), QFile::ReadOwner | QFile::WriteOwner);
     Workbook tooLong;
     ASSERT_TRUE(tooLong.create(target()));
     ASSERT_TRUE(tooLong.addSheet(QStringLiteral("a")));
-    EXPECT_FALSE(tooLong.writeText(0, 0, QString(40000, QLatin1Char('x'))));
-    EXPECT_FALSE(tooLong.writeText(1, 0, QStringLiteral("y")));
+    EXPECT_TRUE(tooLong.writeText(0, 0, QString(32767, QLatin1Char('x'))));
+    EXPECT_FALSE(tooLong.writeText(1, 2, QString(32768, QLatin1Char('x'))));
+    EXPECT_TRUE(tooLong.cellRefused());
+    EXPECT_EQ(tooLong.errorText(), QStringLiteral("第2行第3列的文本超过32767个字符"));
+    EXPECT_FALSE(tooLong.writeText(2, 0, QStringLiteral("y")));
     EXPECT_FALSE(tooLong.save());
     EXPECT_EQ(testing_support::readFileBytes(target()), QByteArray("earlier"));
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("out.xlsx")});
@@ -113,6 +119,49 @@ TEST_F(WorkbookFile, ARefusedStepFailsTheWorkbookAndLeavesTheTargetAlone)
     // No folder, no workbook.
     Workbook nowhere;
     EXPECT_FALSE(nowhere.create(folder.filePath(QStringLiteral("missing/out.xlsx"))));
+
+    // A link at the target, to a file or to nothing, is refused; nothing is written through it.
+    QTemporaryDir outside;
+    testing_support::writeFileBytes(outside.filePath(QStringLiteral("existing")), "outside");
+    for (const QString& pointee : {QStringLiteral("existing"), QStringLiteral("made")}) {
+        const QString link = folder.filePath(QStringLiteral("link.xlsx"));
+        ASSERT_TRUE(QFile::link(outside.filePath(pointee), link));
+        Workbook linked;
+        EXPECT_FALSE(linked.create(link)) << pointee.toStdString();
+        EXPECT_EQ(linked.errorText(), link + QStringLiteral("：该名称已是一个链接"));
+        EXPECT_FALSE(linked.cellRefused());
+        EXPECT_FALSE(linked.save());
+        ASSERT_TRUE(QFile::remove(link));
+    }
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("existing")});
+    EXPECT_EQ(testing_support::readFileBytes(outside.filePath(QStringLiteral("existing"))), QByteArray("outside"));
+}
+
+TEST_F(WorkbookFile, ACellXmlCannotHoldIsRefusedWithItsRowAndColumn)
+{
+    for (const testing_support::ExportCharacter& c : testing_support::exportCharacters()) {
+        const QString text = QStringLiteral("甲") + c.text + QStringLiteral("乙");
+        Workbook book;
+        ASSERT_TRUE(book.create(target()));
+        ASSERT_TRUE(book.addSheet(QStringLiteral("a")));
+        ASSERT_TRUE(book.writeText(0, 0, QStringLiteral("head")));
+        const bool written = book.writeText(2, 4, text);
+        EXPECT_EQ(written, c.xmlRefusal.isEmpty()) << c.name;
+        if (!written) {
+            EXPECT_TRUE(book.cellRefused()) << c.name;
+            EXPECT_EQ(book.errorText(), QStringLiteral("第3行第5列") + c.xmlRefusal) << c.name;
+            EXPECT_FALSE(book.save()) << c.name;
+            EXPECT_TRUE(folderEntries().isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(book.save()) << c.name;
+        const XlsxSheet sheet(target());
+        EXPECT_TRUE(sheet.wellFormed()) << c.name;
+        EXPECT_EQ(sheet.text(QStringLiteral("E3")), text) << c.name;
+        EXPECT_EQ(sheet.text(QStringLiteral("A1")), QStringLiteral("head")) << c.name;
+        ASSERT_TRUE(QFile::remove(target()));
+    }
 }
 
 } // namespace

@@ -52,6 +52,8 @@ public:
     QString text(const QString& ref) const { return m_cells.value(ref).text; }
     int cellCount() const { return int(m_cells.size()); }
     int lastRow() const { return m_lastRow; }
+    // Whether the styles and the sheet read as well-formed XML.
+    bool wellFormed() const { return m_wellFormed; }
     // The width of a column (1-based), 0 when not set.
     double width(int col) const { return m_widths.value(col); }
 
@@ -76,6 +78,7 @@ private:
                 m_xfFormats << (id == 0 ? QString() : id == 1 ? QStringLiteral("0") : id == 2 ? QStringLiteral("0.00") : custom.value(id));
             }
         }
+        m_wellFormed = m_wellFormed && !xml.hasError();
     }
 
     void readSheet(const QByteArray& sheet)
@@ -107,12 +110,14 @@ private:
                 m_lastRow = std::max(m_lastRow, ref.mid(digits).toInt());
             }
         }
+        m_wellFormed = m_wellFormed && !xml.hasError();
     }
 
     QStringList m_xfFormats;
     QMap<QString, XlsxCell> m_cells;
     QMap<int, double> m_widths;
     int m_lastRow = 0;
+    bool m_wellFormed = true;
 };
 
 } // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include "tests/platform/workbook/XlsxSheet.h"
 #include "tests/quillmark/queries/QueryFixture.h"
+#include "tests/support/ExportCharacters.h"
 #include "tests/support/FileBytes.h"
 
 #include "platform/codepage/Gbk.h"
@@ -122,7 +123,7 @@ TEST_F(FindExports, TheSheetTakes65534RecordsAndRefuses65535)
     EXPECT_TRUE(dialogs.captions.isEmpty());
 }
 
-TEST_F(FindExports, TheBranchFileIsGbkLinesWrittenThroughAPrivateFolder)
+TEST_F(FindExports, TheBranchFileIsGbkLinesAndLeavesNoTemporaryFile)
 {
     addThree();
     QTemporaryDir temporaryRoot;
@@ -143,6 +144,7 @@ TEST_F(FindExports, TheBranchFileIsGbkLinesWrittenThroughAPrivateFolder)
         "P1~~2026/12/01~~0144001~~00000009~~~~正常~~12.50~~张三~~~~13%;\r\n"
         "P2~~2026/12/02~~0144001~~00000010~~甲~~公司;  二部~~退票~~100.00~~张三~~13.00~~13%;\r\n"));
     EXPECT_EQ(testing_support::readFileBytes(exportPath(name)), expected);
+    EXPECT_EQ(exports.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
     EXPECT_TRUE(QDir(temporaryRoot.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
     // A read-only file of the same name is not replaced; a cancelled picker does nothing.
@@ -156,6 +158,99 @@ TEST_F(FindExports, TheBranchFileIsGbkLinesWrittenThroughAPrivateFolder)
     press(w, "CmdSaveToFD");
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(quillmark::ExportDir, QString());
+}
+
+TEST_F(FindExports, ACellXmlCannotHoldFailsTheWorkbookNamingItsCell)
+{
+    addThree();
+    execute(QStringLiteral("UPDATE Invoice SET Payer = ? WHERE InvoiceNo = '00000009'"), {QStringLiteral("乙") + QChar(0xFFFF)});
+    const QString path = exportPath(QStringLiteral("old.xlsx"));
+    testing_support::writeFileBytes(path, "earlier");
+    frmFind* w = queried();
+    dialogs.saveFiles.push_back(path);
+    press(w, "CmdSaveToExcel");
+    EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n第3行第5列含有文件中不允许的字符U+FFFF")});
+    EXPECT_EQ(testing_support::readFileBytes(path), QByteArray("earlier"));
+    EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
+}
+
+TEST_F(FindExports, EveryBranchRecordIsOneLineOrTheExportIsRefused)
+{
+    // One invoice per character in its payer; a stand-in whose byte ends a line or is NUL refuses
+    // the export, every other character goes out as its code page 936 bytes.
+    QByteArray expected;
+    int records = 0;
+    for (const testing_support::ExportCharacter& c : testing_support::exportCharacters()) {
+        if (c.breaksLine)
+            continue;
+        const QString number = QStringLiteral("%1").arg(++records, 8, 10, QLatin1Char('0'));
+        const QString payer = QStringLiteral("甲") + c.text + QStringLiteral("乙");
+        addInvoice({"2026-12-01T08:00:00", "0144001", number, "正常", payer, 1.0, "张三", 0.13, "13%", "P1"});
+        expected += "P1~~2026/12/01~~0144001~~" + number.toLatin1() + "~~" + gbk::encode(payer)
+                    + gbk::encode(QStringLiteral("~~正常~~1.00~~张三~~0.13~~13%;\r\n"));
+    }
+    frmFind* w = queried();
+    dialogs.directories.push_back(exports.path());
+    press(w, "CmdSaveToFD");
+    const QString name = QStringLiteral("FDFILE20261217100000.FD");
+    ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("分店文件导出成功！\r\n文件名称为：") + name});
+    const QByteArray written = testing_support::readFileBytes(exportPath(name));
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written.count('\n'), records);
+    EXPECT_EQ(written.count('\r'), records);
+    EXPECT_FALSE(written.contains('\0'));
+    ASSERT_TRUE(QFile::remove(exportPath(name)));
+
+    QTemporaryDir temporaryRoot;
+    ASSERT_TRUE(temporaryRoot.isValid());
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaryRoot.path()));
+    for (const testing_support::ExportCharacter& c : testing_support::exportCharacters()) {
+        if (!c.breaksLine)
+            continue;
+        for (const char* column : {"Payer", "Issudby"}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + column);
+            execute(QStringLiteral("UPDATE Invoice SET %1 = ? WHERE InvoiceNo = '00000002'").arg(QLatin1String(column)),
+                    {QStringLiteral("甲") + c.text});
+            messages.clear();
+            dialogs.directories.push_back(exports.path());
+            press(w, "CmdSaveToFD");
+            const QString field = QLatin1String(column) == QLatin1String("Payer") ? QStringLiteral("客户名称")
+                                                                                    : QStringLiteral("开票人");
+            EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n发票（代码0144001，号码00000002）的")
+                                                    + field + QStringLiteral("含有换行符或空字符")});
+            EXPECT_TRUE(exports.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+            execute(QStringLiteral("UPDATE Invoice SET %1 = '张三' WHERE InvoiceNo = '00000002'").arg(QLatin1String(column)));
+        }
+    }
+    qputenv("TMPDIR", savedTmp);
+    EXPECT_TRUE(QDir(temporaryRoot.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST_F(FindExports, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
+{
+    addThree();
+    frmFind* w = queried();
+    const QString workbook = exportPath(QStringLiteral("明细.xlsx"));
+    const QString branch = exportPath(QStringLiteral("FDFILE20261217100000.FD"));
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+        plantLink(workbook, dangling);
+        messages.clear();
+        dialogs.saveFiles.push_back(workbook);
+        press(w, "CmdSaveToExcel");
+        EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+        expectOnlyTheLink(workbook);
+        QFile::remove(workbook);
+
+        plantLink(branch, dangling);
+        messages.clear();
+        dialogs.directories.push_back(exports.path());
+        press(w, "CmdSaveToFD");
+        EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+        expectOnlyTheLink(branch);
+        QFile::remove(branch);
+    }
 }
 
 TEST_F(FindExports, NoResultNoExport)

@@ -1,7 +1,9 @@
 #pragma once
 // A program folder with a fresh database, the shared connection open, the administrator logged in,
 // the clock fixed at 2026-12-17 10:00:00, and scripted messages, dialogs and document requests.
-// Invoices, item lines and daily rows are added through the database layer.
+// Invoices, item lines and daily rows are added through the database layer; links can be planted at
+// an export's target.
+#include "tests/support/FileBytes.h"
 #include "tests/support/ShellFixture.h"
 
 #include "platform/database/Connection.h"
@@ -12,6 +14,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 #include <optional>
 
@@ -90,9 +94,30 @@ protected:
 
     QString exportPath(const QString& name) const { return exports.filePath(name); }
 
+    // A link at path: to the file "existing" (content "outside") in a folder outside the export
+    // folder, or, dangling, to "made" there, which does not exist.
+    void plantLink(const QString& path, bool dangling)
+    {
+        ASSERT_TRUE(outside.mkpath(QStringLiteral(".")));
+        testing_support::writeFileBytes(outside.filePath(QStringLiteral("existing")), "outside");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(outside.filePath(dangling ? QStringLiteral("made") : QStringLiteral("existing")), path));
+    }
+    // Nothing was written outside the export folder, and only the link stands in it.
+    void expectOnlyTheLink(const QString& path)
+    {
+        EXPECT_EQ(testing_support::readFileBytes(outside.filePath(QStringLiteral("existing"))), QByteArray("outside"));
+        EXPECT_EQ(outside.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("existing")});
+        EXPECT_EQ(exports.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList{QFileInfo(path).fileName()});
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+    }
+
     testing_support::ScriptedDialogs dialogs;
     testing_support::ScriptedDocuments documents;
     QDir exports{QDir(folderPath()).filePath(QStringLiteral("exports"))};
+    QDir outside{QDir(folderPath()).filePath(QStringLiteral("outside"))};
 };
 
 } // namespace query_testing

@@ -65,7 +65,7 @@ protected:
     }
 
     // Every case the filings must carry: each state, item lines or none, a number stored short,
-    // a payer that is NULL, needs escaping, holds a control character or a character GBK lacks;
+    // a payer that is NULL, needs escaping or holds a character GBK lacks;
     // rows just inside and just outside the range; another invoice's item lines.
     void addFilingSample()
     {
@@ -75,7 +75,7 @@ protected:
         addItem("244001", "00000001", QStringLiteral("别家的"), 9, 9, 81);
         addInvoice({"2026-12-02T09:00:00", "144001", "1234", "退票", QVariant(), 100.0, "张三", 13.0, "13%", "P1"});
         addItem("144001", "1234", QStringLiteral("咨询"), 1, 100, 100);
-        addInvoice({"2026-12-03T10:00:00", "144001", "00000003", "废票", QStringLiteral("乙\x01公司"), 0.0, "李四", 0.0, "13%", "P1"});
+        addInvoice({"2026-12-03T10:00:00", "144001", "00000003", "废票", QStringLiteral("乙公司"), 0.0, "李四", 0.0, "13%", "P1"});
         addInvoice({"2026-12-04T11:00:00", "144001", "00000004", " 废票 ", QStringLiteral("丙😀公司"), 5.0, "李四", 0.65, "13%", "P1"});
         addItem("144001", "00000004", QStringLiteral("作废品"), 1, 5, 5);
         addInvoice({"2026-12-16T23:59:30", "144001", "00000005", "挂起", QStringLiteral("丁"), 7.0, "王五", 0.91, "13%", "P1"});
@@ -305,6 +305,93 @@ TEST_F(TaxExportWindow, AnUnsafeTaxpayerIdOrAReadOnlyFileFailsWithoutTouchingAFi
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导出失败！")});
     EXPECT_EQ(exports.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
     EXPECT_TRUE(QDir(folderPath()).entryList({QStringLiteral("*x*")}, QDir::AllEntries).filter("FP").isEmpty());
+}
+
+TEST_F(TaxExportWindow, AValueTheFileCannotHoldFailsTheFilingNamingItsPlaceAndWritesNothing)
+{
+    addFilingSample();
+    execute(QStringLiteral("UPDATE Invoice SET Payer = ? WHERE InvoiceNo = '00000003'"), {QStringLiteral("乙") + QChar(0xFFFE)});
+    const QString xmlFailed = QStringLiteral("生成XML申报文件过程中出现异常！\r\n错误代码:84\r\n错误注释:");
+    const struct
+    {
+        const char* name;
+        TaxExportKind kind;
+        const char* button;
+        QString taxpayerName;
+        QString message;
+    } cases[] = {
+        {"detail XML", TaxExportKind::Detail, "Command1", QStringLiteral("某某商贸有限公司"),
+         xmlFailed + QStringLiteral("发票（代码144001，号码00000003）的FKDW含有文件中不允许的字符U+FFFE")},
+        {"daily XML", TaxExportKind::Daily, "Command1", QStringLiteral("某\x01公司"),
+         xmlFailed + QStringLiteral("2026-12-01的日交易数据的NSRMC含有文件中不允许的字符U+0001")},
+        {"detail workbook", TaxExportKind::Detail, "CmdSaveToExcel", QStringLiteral("某某商贸有限公司"),
+         QStringLiteral("导出失败！\r\n第4行第6列含有文件中不允许的字符U+FFFE")},
+        {"daily workbook", TaxExportKind::Daily, "CmdSaveToExcel", QStringLiteral("某\x01公司"),
+         QStringLiteral("导出失败！\r\n第2行第2列含有文件中不允许的字符U+0001")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quillmark::WriteIni(QStringLiteral("COMPAYINFO"), QStringLiteral("QYNAME"), c.taxpayerName);
+        frmQuery* w = open(c.kind);
+        messages.clear();
+        exportTo(w, c.button);
+        EXPECT_EQ(messages.texts(), QStringList{c.message});
+        EXPECT_TRUE(exports.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        expectIdle(w);
+        shell_testing::destroyOpenWindows();
+    }
+}
+
+TEST_F(TaxExportWindow, AWorkbookTextLongerThanACellHoldsIsNamedByItsCell)
+{
+    addFilingSample();
+    execute(QStringLiteral("UPDATE GeneralSales1_1 SET PLUName = ? WHERE PLUName = '材料'"), {QString(32768, QLatin1Char('x'))});
+    frmQuery* w = open(TaxExportKind::Detail);
+    exportTo(w, "CmdSaveToExcel");
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导出失败！\r\n第2行第11列的文本超过32767个字符")});
+    EXPECT_TRUE(exports.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // The XML has no such limit; a stand-in for a quote mark's byte stays inside its value.
+    const QString payer = QStringLiteral("甲") + QString::fromUcs4(U"\U000F0022 KPHJJE=\U000F0022");
+    execute(QStringLiteral("UPDATE Invoice SET Payer = ? WHERE InvoiceNo = '00000003'"), {payer});
+    messages.clear();
+    exportTo(w, "Command1");
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("XML申报文件生成成功！")));
+    int groups = 0;
+    const QStringList data = parsed(exportPath(QStringLiteral("FPMXXX_440100123456789_2026120120261216.xml")), &groups);
+    EXPECT_EQ(groups, 5);
+    EXPECT_TRUE(data.contains(QStringLiteral("FKDW=") + payer));
+    EXPECT_TRUE(data.contains(QStringLiteral("XM=") + QString(32768, QLatin1Char('x'))));
+}
+
+TEST_F(TaxExportWindow, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
+{
+    addFilingSample();
+    const QString xmlName = QStringLiteral("FPMXXX_440100123456789_2026120120261216.xml");
+    const struct
+    {
+        const char* button;
+        QString name;
+        QString message;
+    } exportsOfTheWindow[] = {
+        {"Command1", xmlName,
+         QStringLiteral("生成XML申报文件过程中出现异常！\r\n错误代码:5\r\n错误注释:") + exportPath(xmlName)
+             + QStringLiteral("：该名称已是一个链接")},
+        {"CmdSaveToExcel", QStringLiteral("FPMXXX_440100123456789_2026120120261216.XLS"), QStringLiteral("导出失败！")},
+    };
+    frmQuery* w = open(TaxExportKind::Detail);
+    for (const auto& e : exportsOfTheWindow)
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(e.button) + (dangling ? ", dangling link" : ", link to a file"));
+            plantLink(exportPath(e.name), dangling);
+            messages.clear();
+            exportTo(w, e.button);
+            EXPECT_EQ(messages.texts(), QStringList{e.message});
+            expectOnlyTheLink(exportPath(e.name));
+            expectIdle(w);
+            QFile::remove(exportPath(e.name));
+        }
 }
 
 TEST_F(TaxExportWindow, TheSheetRefuses65535Invoices)

@@ -180,6 +180,19 @@ TEST_F(Export, aFailedWriteSaysWhyAndMarksNothing)
                            QStringLiteral("linked"), QStringLiteral("target")}));
 }
 
+TEST_F(Export, aValueXmlCannotHoldWritesAndMarksNothing)
+{
+    writeFileBytes(exportPath(), "earlier export");
+    snap.rows[1][ColAmount] = QStringLiteral("12") + QChar(0xFFFF);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("导出XML文件失败！\n第2条记录的开票金额含有文件中不允许的字符U+FFFF")});
+    EXPECT_EQ(readFileBytes(exportPath()), "earlier export");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("440101123456789_201404.xml")});
+    EXPECT_EQ(marks(), QStringLiteral("--|-----"));
+}
+
 // A file marked read-only is never replaced, by root neither.
 TEST_F(Export, aFileThatCannotBeReplacedKeepsTheOldFile)
 {

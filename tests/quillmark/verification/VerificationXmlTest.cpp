@@ -1,8 +1,10 @@
 // The tax office's file byte for byte against a checked-in reference, and the tax text.
 #include "quillmark/verification/VerificationSnapshot.h"
 #include "quillmark/verification/VerificationXml.h"
+#include "tests/support/ExportCharacters.h"
 #include "tests/support/FileBytes.h"
 
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace quillmark;
@@ -31,8 +33,8 @@ TEST(VerificationXml, matchesTheReferenceFileByteForByte)
         row(QStringLiteral("定额发票"), QStringLiteral("31红字发票"), QStringLiteral("244001100222"), QStringLiteral("2"),
             QStringLiteral("00000100"), QStringLiteral("00000101"), QStringLiteral("2014-03-05"),
             QStringLiteral("2014-03-06"), QStringLiteral("-50.00"), QStringLiteral("-3.5")),
-        // Markup characters are escaped, a control character is dropped.
-        row(QStringLiteral("其他发票"), QStringLiteral("90其他"), QStringLiteral(" 12&<3>\x01 "), QStringLiteral("3"),
+        // Markup characters are escaped.
+        row(QStringLiteral("其他发票"), QStringLiteral("90其他"), QStringLiteral(" 12&<3> "), QStringLiteral("3"),
             QStringLiteral("00000200"), QStringLiteral("00000202"), QStringLiteral("2014-03-07"),
             QStringLiteral("2014-03-07"), QStringLiteral("8.00"), QStringLiteral(".4")),
     };
@@ -46,12 +48,46 @@ TEST(VerificationXml, anEmptyListIsTheRootAlone)
     EXPECT_EQ(verificationXml({}, {}), QByteArray("<?xml version='1.0' encoding='utf-8'?><fpyjList></fpyjList>"));
 }
 
-TEST(VerificationXml, textIsUtf8AndALoneSurrogateIsDropped)
+// The texts of each record's fpDm element as a reader sees them; fails the test on a parse error.
+QStringList parsedCodes(const QByteArray& xml)
 {
-    QStringList values(11);
-    values[2] = QStringLiteral("é票") + QString::fromUcs4(U"\U0001F600") + QChar(0xD800) + QStringLiteral("x");
-    const QByteArray xml = verificationXml({values}, {QStringLiteral("1")});
-    EXPECT_TRUE(xml.contains("<fpDm>\xC3\xA9\xE7\xA5\xA8\xF0\x9F\x98\x80x</fpDm>")) << xml.toStdString();
+    QXmlStreamReader reader(xml);
+    QStringList codes;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("fpDm"))
+            codes << reader.readElementText();
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return codes;
+}
+
+TEST(VerificationXml, writesWhatXmlAllowsAsItselfAndRefusesTheRestNamingRecordAndField)
+{
+    for (const testing_support::ExportCharacter& c : testing_support::exportCharacters()) {
+        const QString code = QStringLiteral("甲") + c.text + QStringLiteral("乙");
+        QStringList second(RecordColumnCount);
+        second[ColCode] = code;
+        const QList<QStringList> rows{QStringList(RecordColumnCount), second};
+        try {
+            const QByteArray xml = verificationXml(rows, {QStringLiteral("1"), QStringLiteral("1")});
+            EXPECT_TRUE(c.xmlRefusal.isEmpty()) << c.name;
+            EXPECT_EQ(parsedCodes(xml), (QStringList{QString(), code})) << c.name;
+            EXPECT_TRUE(xml.contains(code.toUtf8())) << c.name; // as itself, no reference
+        } catch (const RefusedRecordValue& refused) {
+            EXPECT_EQ(refused.message, QStringLiteral("第2条记录的发票代码") + c.xmlRefusal) << c.name;
+        }
+    }
+    // The type code and the cut result are values of the record as well.
+    QStringList row(RecordColumnCount);
+    row[ColResult] = QString::fromUcs4(U"1😀");
+    EXPECT_THROW(verificationXml({row}, {QStringLiteral("\x02")}), RefusedRecordValue);
+    try {
+        verificationXml({row}, {QStringLiteral("1")});
+        ADD_FAILURE() << "half an emoji written";
+    } catch (const RefusedRecordValue& refused) {
+        EXPECT_EQ(refused.message, QStringLiteral("第1条记录的验旧结果含有文件中不允许的字符U+D83D"));
+    }
 }
 
 TEST(VerificationXml, taxTextHasTwoDecimalsWhenItIsANumber)
