@@ -1,8 +1,8 @@
 #include "pagecraft/Report.h"
 
 #include "Attach.h"
+#include "PreviewOpener.h"
 #include "pagecraft/PaperDefaults.h"
-#include "pagecraft/windows/frmPreview.h"
 #include "platform/services/MessageService.h"
 
 #include <cmath>
@@ -16,7 +16,15 @@ const QString LibraryName = QStringLiteral("Pagecraft");
 // A page size or margin: not negative, not infinite and not NaN.
 bool isFiniteLength(float value) { return value >= 0 && std::isfinite(value); }
 
+// Constant-initialised, so a registration made while the library loads always finds it ready.
+constinit PreviewOpener registeredPreviewOpener = nullptr;
+
 } // namespace
+
+void setPreviewOpener(PreviewOpener opener)
+{
+    registeredPreviewOpener = opener;
+}
 
 Report::Report(QObject* parent)
     : QObject(parent)
@@ -134,10 +142,9 @@ bool Report::Preview()
         services::showMessage(nullptr, QStringLiteral("没有可用的打印机或未设定纸张大小！"), LibraryName);
         return false;
     }
-    // Modal without an owner; returns when the window closes. The window computes the pages.
-    frmPreview window(this);
-    window.setWindowModality(Qt::ApplicationModal);
-    window.exec();
+    if (!registeredPreviewOpener)
+        return false;
+    registeredPreviewOpener(*this);
     return true;
 }
 

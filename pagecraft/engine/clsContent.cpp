@@ -1,12 +1,21 @@
 #include "pagecraft/clsContent.h"
 
 #include "GridResize.h"
+#include "LargeBlockAllocator.h"
 #include "pagecraft/DrawTarget.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace pagecraft {
+
+struct clsContent::Blocks
+{
+    std::vector<clsCellNew, LargeBlockAllocator<clsCellNew>> cells; // row-major
+    // Every laid-out cell, page by page and on each page column by column, so the cells of one
+    // page part are one run.
+    std::vector<LaidCell, LargeBlockAllocator<LaidCell>> laidCells;
+};
 
 // One pass over the rows: lays each row out, levels it, breaks pages and files the cells.
 class clsContent::Paginator
@@ -53,7 +62,7 @@ public:
 private:
     const QString& sourceText(size_t c, int r) const
     {
-        return m_body.m_cells[size_t(r - 1) * m_cols + c].stringX;
+        return m_body.m_blocks->cells[size_t(r - 1) * m_cols + c].stringX;
     }
 
     bool mergesWithRowAbove(size_t c, int r) const
@@ -116,7 +125,7 @@ private:
     {
         ++m_pagesClosed;
         m_body.m_pageHeights.push_back(m_running.back());
-        auto& laid = m_body.m_laidCells;
+        auto& laid = m_body.m_blocks->laidCells;
         for (size_t c = 0; c < m_cols; ++c) {
             if (c == 0 || m_body.m_columnCutpage[c] != m_body.m_columnCutpage[c - 1])
                 m_body.m_partStarts.push_back(laid.size());
@@ -143,6 +152,7 @@ private:
 
 clsContent::clsContent(QObject* parent)
     : QObject(parent)
+    , m_blocks(std::make_unique<Blocks>())
 {
 }
 
@@ -152,7 +162,7 @@ clsCellNew* clsContent::GetText(int col, int row)
 {
     if (col < 1 || col > m_cols || row < 1 || row > m_rows)
         return nullptr;
-    return &m_cells[size_t(row - 1) * size_t(m_cols) + size_t(col - 1)];
+    return &m_blocks->cells[size_t(row - 1) * size_t(m_cols) + size_t(col - 1)];
 }
 
 const clsCellNew* clsContent::GetText(int col, int row) const
@@ -179,9 +189,9 @@ bool clsContent::SetColRows(int Cols, int rows)
     if (m_holdsCells && Cols != m_cols)
         return false;
     if (m_holdsCells)
-        m_cells = resizedGrid(m_cells, m_cols, m_rows, Cols, rows);
+        m_blocks->cells = resizedGrid(m_blocks->cells, m_cols, m_rows, Cols, rows);
     else
-        m_cells.assign(size_t(Cols) * size_t(rows), clsCellNew());
+        m_blocks->cells.assign(size_t(Cols) * size_t(rows), clsCellNew());
     m_formats.resize(size_t(Cols));
     m_mergeFlags.resize(size_t(Cols), false);
     m_cols = Cols;
@@ -250,8 +260,8 @@ std::span<const LaidCell> clsContent::pagePart(int page, int cutpage) const
     if (page < 1 || page > GetPages() || cutpage < 1 || cutpage > m_cutpageCount)
         return {};
     const size_t part = size_t(page - 1) * size_t(m_cutpageCount) + size_t(cutpage - 1);
-    return std::span<const LaidCell>(m_laidCells).subspan(m_partStarts[part],
-                                                          m_partStarts[part + 1] - m_partStarts[part]);
+    return std::span<const LaidCell>(m_blocks->laidCells)
+        .subspan(m_partStarts[part], m_partStarts[part + 1] - m_partStarts[part]);
 }
 
 bool clsContent::readyForMerge() const
@@ -263,7 +273,7 @@ bool clsContent::readyForMerge() const
 void clsContent::clearPages()
 {
     m_pageHeights.clear();
-    m_laidCells.clear(); // keeps its capacity: a new computation of the same body reuses it
+    m_blocks->laidCells.clear(); // keeps its capacity: a new computation of the same body reuses it
     m_partStarts.clear();
     m_columnCutpage.clear();
     m_cutpageCount = 0;
@@ -296,9 +306,9 @@ bool clsContent::Merge(float pagewidth, float pageheight, float firstPageHeight,
     if (!readyForMerge())
         return false;
     cutColumns(pagewidth);
-    m_laidCells.reserve(m_cells.size());
+    m_blocks->laidCells.reserve(m_blocks->cells.size());
     Paginator(*this, pageheight, firstPageHeight, lastPageHeight).run();
-    m_partStarts.push_back(m_laidCells.size());
+    m_partStarts.push_back(m_blocks->laidCells.size());
     page = GetPages();
     cutpage = m_columnCutpage.back();
     return true;

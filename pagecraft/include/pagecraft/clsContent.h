@@ -2,7 +2,6 @@
 // The body of the report table: source cells, one format per column, merge columns, and the
 // pagination that files every laid-out cell under its page and cut page.
 #include "pagecraft/clsCellNew.h"
-#include "pagecraft/LargeBlockAllocator.h"
 #include "pagecraft/clsText.h"
 
 #include <QObject>
@@ -89,17 +88,17 @@ private:
 
     int m_cols = 0;
     int m_rows = 0;
-    std::vector<clsCellNew, LargeBlockAllocator<clsCellNew>> m_cells; // row-major
+    // The source cells and the laid-out cells, the body's two large arrays.
+    struct Blocks;
+    std::unique_ptr<Blocks> m_blocks;
     bool m_holdsCells = false;
     std::vector<std::shared_ptr<clsText>> m_formats;
     std::vector<bool> m_mergeFlags;
     std::vector<int> m_columnCutpage;
     std::vector<float> m_pageHeights;
     int m_cutpageCount = 0;
-    // Every laid-out cell, page by page and on each page column by column, so the cells of one
-    // page part are one run; m_partStarts holds where each part begins, (page - 1) * cut pages +
-    // cutpage - 1, with the end of the last one after it.
-    std::vector<LaidCell, LargeBlockAllocator<LaidCell>> m_laidCells;
+    // Where each page part begins among the laid-out cells, (page - 1) * cut pages + cutpage - 1,
+    // with the end of the last one after it.
     std::vector<size_t> m_partStarts;
 };
 
