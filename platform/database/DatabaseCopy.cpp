@@ -148,6 +148,18 @@ QList<SchemaObject> readSchema(sqlite3* db)
     return objects;
 }
 
+// Opens path and takes its lock without waiting; -1 with errno set when either fails.
+int openLocked(const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
 bool isCopyName(const QString& name)
 {
     return name.size() == kCopyPrefix.size() + 6 && name.startsWith(kCopyPrefix);
@@ -155,17 +167,10 @@ bool isCopyName(const QString& name)
 
 } // namespace
 
-FileLock::FileLock(const QString& path)
+FileLock::FileLock(const QString& path) : m_fd(openLocked(path))
 {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throwSystemError(QStringLiteral("cannot open"), path, errno);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throwSystemError(QStringLiteral("another process is using"), path, error);
-    }
-    m_fd = fd;
+    if (m_fd < 0)
+        throwSystemError(QStringLiteral("cannot lock"), path, errno);
 }
 
 FileLock::~FileLock() { release(); }
@@ -181,17 +186,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
     return *this;
 }
 
-FileLock FileLock::ifUnheld(const QString& path)
-{
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return FileLock();
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return FileLock();
-    }
-    return FileLock(fd);
-}
+FileLock FileLock::ifUnheld(const QString& path) { return FileLock(openLocked(path)); }
 
 void FileLock::release()
 {
