@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ struct StepGroup
     const char* name;
     QStringList calls;
 };
+
+void PrintTo(const StepGroup& group, std::ostream* out) { *out << group.name; }
 
 const std::vector<StepGroup> kStepGroups = {
     {"rename", {"rename", "renameat", "renameat2"}},
