@@ -11,11 +11,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace database {
 namespace {
+
+const QString kCopyPrefix = QStringLiteral(".copy-");
+const QString kJournalSuffix = QStringLiteral("-journal");
 
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
@@ -83,24 +88,6 @@ void requireIntact(const QString& path, const QByteArray& key)
     requireIntegrity(copy.db(), path);
 }
 
-void copyBytes(int from, int to, const QString& sourcePath, const QString& targetPath)
-{
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), size_t(buffer.size()));
-        if (got < 0)
-            throwSystemError(QStringLiteral("cannot read"), sourcePath, errno);
-        if (got == 0)
-            return;
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(to, buffer.constData() + written, size_t(got - written));
-            if (put < 0)
-                throwSystemError(QStringLiteral("cannot write"), targetPath, errno);
-            written += put;
-        }
-    }
-}
-
 void copyPages(const QString& sourcePath, const QByteArray& key, const QString& targetPath)
 {
     Handle source(sourcePath, key, SQLITE_OPEN_READONLY);
@@ -129,81 +116,149 @@ void flushToDisk(const QString& path, int openFlags)
         throwSystemError(QStringLiteral("cannot write to disk"), path, error);
 }
 
-// A new empty file of mode 0600 in folder, open for writing; the copy is written into it.
-int makeTemporaryFile(const QString& folder, QString* path)
+void flushFolderOf(const QString& path) { flushToDisk(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY); }
+
+// A new empty file of mode 0600 in folder, locked by this process; the copy is written into it.
+TemporaryCopy makeTemporaryCopy(const QString& folder)
 {
-    QByteArray pattern = nativePath(QDir(folder).filePath(QStringLiteral(".copy-XXXXXX")));
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        throwSystemError(QStringLiteral("cannot create a file in"), folder, errno);
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    *path = QFile::decodeName(pattern);
-    return fd;
+    for (;;) {
+        QByteArray pattern = nativePath(QDir(folder).filePath(kCopyPrefix + QStringLiteral("XXXXXX")));
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            throwSystemError(QStringLiteral("cannot create a file in"), folder, errno);
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        const QString path = QFile::decodeName(pattern);
+        // Until it is locked, another process's cleanup may take the new file for a leftover and
+        // remove it; then another name is tried.
+        FileLock lock = FileLock::ifUnheld(path);
+        ::close(fd);
+        if (lock.isHeld())
+            return TemporaryCopy(path, std::move(lock));
+    }
 }
 
-void requireRegularFile(const QString& path)
+// The schema rows of an open database, in the order SQLite keeps them.
+QList<SchemaObject> readSchema(sqlite3* db)
 {
-    struct stat source {};
-    if (::stat(nativePath(path).constData(), &source) != 0)
-        throwSystemError(QStringLiteral("cannot read"), path, errno);
-    if (!S_ISREG(source.st_mode))
-        throwSystemError(QStringLiteral("cannot read"), path, EISDIR);
+    Statement rows(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
+    QList<SchemaObject> objects;
+    while (rows.step())
+        objects.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
+                        rows.value(3).toString()});
+    return objects;
+}
+
+// Opens path and takes its lock without waiting; -1 with errno set when either fails.
+int openLocked(const QString& path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+bool isCopyName(const QString& name)
+{
+    return name.size() == kCopyPrefix.size() + 6 && name.startsWith(kCopyPrefix);
 }
 
 } // namespace
 
-QString copyToTemporary(const QString& sourcePath, const QByteArray& key, const QString& folder)
+FileLock::FileLock(const QString& path) : m_fd(openLocked(path))
 {
-    requireRegularFile(sourcePath);
-    QString temporary;
-    ::close(makeTemporaryFile(folder, &temporary));
-    try {
-        copyPages(sourcePath, key, temporary);
-        requireIntact(temporary, key);
-        flushToDisk(temporary, O_RDONLY);
-    } catch (...) {
-        removeFile(temporary);
-        throw;
-    }
-    return temporary;
+    if (m_fd < 0)
+        throwSystemError(QStringLiteral("cannot lock"), path, errno);
 }
 
-QString copyFileToTemporary(const QString& sourcePath, const QString& folder)
+FileLock::~FileLock() { release(); }
+
+FileLock::FileLock(FileLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
-    requireRegularFile(sourcePath);
-    const int from = ::open(nativePath(sourcePath).constData(), O_RDONLY | O_CLOEXEC);
-    if (from < 0)
+    if (this != &other) {
+        release();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+FileLock FileLock::ifUnheld(const QString& path) { return FileLock(openLocked(path)); }
+
+void FileLock::release()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+}
+
+TemporaryCopy::TemporaryCopy(QString path, FileLock lock) : m_path(std::move(path)), m_lock(std::move(lock)) {}
+
+TemporaryCopy::TemporaryCopy(TemporaryCopy&& other) noexcept
+    : m_path(std::exchange(other.m_path, QString())), m_lock(std::move(other.m_lock))
+{
+}
+
+TemporaryCopy::~TemporaryCopy()
+{
+    if (m_path.isEmpty())
+        return;
+    removeFile(m_path + kJournalSuffix);
+    removeFile(m_path);
+}
+
+void TemporaryCopy::renameOver(const QString& target)
+{
+    flushToDisk(m_path, O_RDONLY);
+    renameFile(m_path, target);
+    m_path.clear();
+    m_lock.release();
+}
+
+TemporaryCopy copyToTemporary(const QString& sourcePath, const QByteArray& key, const QString& folder)
+{
+    struct stat source {};
+    if (::stat(nativePath(sourcePath).constData(), &source) != 0)
         throwSystemError(QStringLiteral("cannot read"), sourcePath, errno);
-    QString temporary;
-    int to = -1;
-    try {
-        to = makeTemporaryFile(folder, &temporary);
-        copyBytes(from, to, sourcePath, temporary);
-        if (::fsync(to) != 0)
-            throwSystemError(QStringLiteral("cannot write to disk"), temporary, errno);
-    } catch (...) {
-        ::close(from);
-        if (to >= 0) {
-            ::close(to);
-            removeFile(temporary);
-        }
-        throw;
-    }
-    ::close(from);
-    ::close(to);
-    return temporary;
+    if (!S_ISREG(source.st_mode))
+        throwSystemError(QStringLiteral("cannot read"), sourcePath, EISDIR);
+    removeStaleCopies(folder);
+    TemporaryCopy copy = makeTemporaryCopy(folder);
+    copyPages(sourcePath, key, copy.path());
+    requireIntact(copy.path(), key);
+    return copy;
 }
-
-void requireIntegrity(Connection& connection) { requireIntegrity(connection.handle(), connection.path()); }
 
 void copyDatabase(const QString& sourcePath, const QByteArray& key, const QString& targetPath)
 {
-    const QString temporary = copyToTemporary(sourcePath, key, QFileInfo(targetPath).absolutePath());
-    try {
-        renameFile(temporary, targetPath);
-    } catch (...) {
-        removeFile(temporary);
-        throw;
+    copyToTemporary(sourcePath, key, QFileInfo(targetPath).absolutePath()).renameOver(targetPath);
+}
+
+QStringList temporaryCopyFiles(const QString& folder)
+{
+    return QDir(folder).entryList({kCopyPrefix + QStringLiteral("??????"), kCopyPrefix + QStringLiteral("??????") + kJournalSuffix},
+                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void removeStaleCopies(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names = temporaryCopyFiles(folder);
+    for (const QString& name : names) {
+        if (!isCopyName(name))
+            continue;
+        const QString path = dir.filePath(name);
+        if (const FileLock unheld = FileLock::ifUnheld(path); unheld.isHeld()) {
+            removeFile(path + kJournalSuffix);
+            removeFile(path);
+        }
+    }
+    for (const QString& name : names) {
+        const QString copyName = name.chopped(kJournalSuffix.size());
+        if (name.endsWith(kJournalSuffix) && isCopyName(copyName) && !QFileInfo::exists(dir.filePath(copyName)))
+            removeFile(dir.filePath(name));
     }
 }
 
@@ -211,12 +266,40 @@ void renameFile(const QString& from, const QString& to)
 {
     if (std::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
         throwSystemError(QStringLiteral("cannot rename \"%1\" to").arg(from), to, errno);
-    flushToDisk(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    flushFolderOf(to);
+}
+
+void linkFile(const QString& from, const QString& to)
+{
+    if (::link(nativePath(from).constData(), nativePath(to).constData()) != 0)
+        throwSystemError(QStringLiteral("cannot link \"%1\" to").arg(from), to, errno);
+    flushFolderOf(to);
 }
 
 bool removeFile(const QString& path)
 {
     return ::unlink(nativePath(path).constData()) == 0 || errno == ENOENT;
+}
+
+QList<SchemaObject> schemaObjects(Connection& connection) { return readSchema(connection.handle()); }
+
+QList<SchemaObject> schemaObjectsOfScript(const QString& script)
+{
+    // A plain database in memory: the script needs no file and no key.
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    try {
+        if (opened != SQLITE_OK)
+            throw Error(QStringLiteral("cannot make a database in memory: %1").arg(QString::fromUtf8(sqlite3_errstr(opened))));
+        if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw Error(QStringLiteral("the schema script fails: %1").arg(lastErrorText(db)));
+        QList<SchemaObject> objects = readSchema(db);
+        sqlite3_close(db);
+        return objects;
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
 }
 
 } // namespace database

@@ -4,57 +4,125 @@
 #include "platform/database/DatabaseCopy.h"
 #include "platform/database/Recordset.h"
 #include "quillmark/admin/OperatorRights.h"
+#include "quillmark/common/DatabaseRecovery.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/ShippedSchema.h"
 #include "quillmark/common/mDateBase.h"
 
 #include <QFileInfo>
-#include <QMap>
-#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 
 namespace quillmark {
 namespace {
 
-// Every table of the shipped schema with its columns, read from its CREATE TABLE statements.
-QMap<QString, QStringList> shippedSchema()
+using database::SchemaObject;
+
+std::optional<SchemaObject> findObject(const QList<SchemaObject>& objects, const QString& type, const QString& name)
 {
-    const QString sql = shippedSchemaSql();
-    QMap<QString, QStringList> tables;
-    static const QRegularExpression table(QStringLiteral(R"re(CREATE TABLE "(\w+)" \((.*?)\);)re"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression column(QStringLiteral(R"re(^\s*"(\w+)")re"), QRegularExpression::MultilineOption);
-    for (auto found = table.globalMatch(sql); found.hasNext();) {
-        const QRegularExpressionMatch match = found.next();
-        QStringList columns;
-        for (auto each = column.globalMatch(match.captured(2)); each.hasNext();)
-            columns.append(each.next().captured(1));
-        tables.insert(match.captured(1), columns);
-    }
-    return tables;
+    const auto found = std::find_if(objects.cbegin(), objects.cend(),
+                                    [&](const SchemaObject& object) { return object.type == type && object.name == name; });
+    return found == objects.cend() ? std::nullopt : std::optional<SchemaObject>(*found);
 }
 
-void putBack(const QString& aside, const QString& livePath)
+// The first object of the candidate's schema that is missing, changed or not the program's; ""
+// when the schemas are alike. Tables come first, so a missing table is named rather than its index.
+QString schemaDifference(database::Connection& candidate)
 {
-    database::renameFile(aside, livePath);
-    OpenDbConnection(livePath);
+    const QList<SchemaObject> shipped = database::schemaObjectsOfScript(shippedSchemaSql());
+    const QList<SchemaObject> found = database::schemaObjects(candidate);
+    for (const char* type : {"table", "index", "view", "trigger"}) {
+        for (const SchemaObject& expected : shipped) {
+            if (expected.type != QLatin1String(type))
+                continue;
+            const std::optional<SchemaObject> actual = findObject(found, expected.type, expected.name);
+            if (!actual)
+                return QStringLiteral("%1 %2 is missing").arg(expected.type, expected.name);
+            if (actual->table != expected.table || actual->sql != expected.sql)
+                return QStringLiteral("%1 %2 differs from the program's").arg(expected.type, expected.name);
+        }
+    }
+    for (const SchemaObject& actual : found)
+        if (!findObject(shipped, actual.type, actual.name))
+            return QStringLiteral("%1 %2 is not the program's").arg(actual.type, actual.name);
+    return QString();
+}
+
+[[noreturn]] void refuse(const QString& backupPath, const QString& reason)
+{
+    throw database::CopyError(QStringLiteral("\"%1\" is no backup of this installation: %2").arg(backupPath, reason),
+                              kRefusedBackupError);
+}
+
+// Why the copy is no backup of this installation, once the shipped indexes that a backup of an
+// earlier build lacks are added to it; "" when it is one.
+QString copyRefusal(const QString& copyPath)
+{
+    try {
+        database::Connection candidate;
+        candidate.open(copyPath, DbPassword.toUtf8());
+        QString indexFailure;
+        try {
+            addMissingShippedIndexes(candidate);
+        } catch (const database::Error& error) {
+            indexFailure = error.text(); // a table the index needs is missing or changed: named below
+        }
+        const QString refusal = backupRefusal(candidate);
+        return refusal.isEmpty() ? indexFailure : refusal;
+    } catch (const database::Error& error) {
+        return error.text();
+    }
+}
+
+// The backup's pages copied beside the live file and checked; throws CopyError.
+database::TemporaryCopy checkedCopy(const QString& backupPath, const QString& livePath)
+{
+    std::optional<database::TemporaryCopy> copy;
+    try {
+        copy.emplace(database::copyToTemporary(backupPath, DbPassword.toUtf8(), QFileInfo(livePath).absolutePath()));
+    } catch (const database::CopyError& error) {
+        if (error.systemError() != 0)
+            throw;
+        refuse(backupPath, error.text()); // damaged, truncated, another key, no database
+    }
+    if (const QString refusal = copyRefusal(copy->path()); !refusal.isEmpty())
+        refuse(backupPath, refusal);
+    return std::move(*copy);
+}
+
+// Puts the checked copy over the live file in one step, keeping the old file under a second name
+// until the new one is open.
+void install(database::TemporaryCopy& copy, const QString& livePath)
+{
+    closeSharedRecordset();
+    if (SharedConnection)
+        SharedConnection->close();
+    const QString aside = beforeRestorePath(livePath);
+    database::FileLock oldFile(livePath); // marks the second name as in use while this runs
+    database::linkFile(livePath, aside);
+    try {
+        copy.renameOver(livePath);
+    } catch (...) {
+        database::removeFile(aside);
+        throw;
+    }
+    try {
+        OpenDbConnection(livePath);
+    } catch (const database::Error& error) {
+        database::renameFile(aside, livePath);
+        oldFile.release();
+        OpenDbConnection(livePath);
+        throw database::CopyError(error.text(), 0);
+    }
+    database::removeFile(aside);
 }
 
 } // namespace
 
 QString backupRefusal(database::Connection& candidate)
 {
-    const QMap<QString, QStringList> schema = shippedSchema();
-    if (schema.isEmpty())
-        return QStringLiteral("the shipped schema cannot be read");
-    for (auto table = schema.cbegin(); table != schema.cend(); ++table) {
-        if (!candidate.tableNames().contains(table.key(), Qt::CaseInsensitive))
-            return QStringLiteral("table %1 is missing").arg(table.key());
-        database::Recordset columns;
-        columns.open(candidate, QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(table.key()));
-        for (const QString& name : table.value())
-            if (!columns.hasField(name))
-                return QStringLiteral("column %1.%2 is missing").arg(table.key(), name);
-    }
+    if (const QString difference = schemaDifference(candidate); !difference.isEmpty())
+        return difference;
     database::Recordset administrator;
     administrator.open(candidate, QStringLiteral("SELECT ID FROM \"User\" WHERE UserName = ?"), {kAdministrator});
     if (administrator.eof())
@@ -64,47 +132,9 @@ QString backupRefusal(database::Connection& candidate)
 
 void restoreDatabase(const QString& backupPath, const QString& livePath)
 {
-    const QString copy = database::copyFileToTemporary(backupPath, QFileInfo(livePath).absolutePath());
-    QString refusal;
-    try {
-        database::Connection candidate;
-        candidate.open(copy, DbPassword.toUtf8());
-        database::requireIntegrity(candidate);
-        refusal = backupRefusal(candidate);
-    } catch (const database::Error& error) {
-        refusal = error.text();
-    }
-    if (!refusal.isEmpty()) {
-        database::removeFile(copy);
-        throw database::CopyError(QStringLiteral("\"%1\" is no backup of this installation: %2").arg(backupPath, refusal),
-                                  kRefusedBackupError);
-    }
-
-    closeSharedRecordset();
-    if (SharedConnection)
-        SharedConnection->close();
-    const QString aside = livePath + QStringLiteral(".before-restore");
-    try {
-        database::renameFile(livePath, aside);
-    } catch (...) {
-        database::removeFile(copy);
-        throw;
-    }
-    try {
-        database::renameFile(copy, livePath);
-    } catch (...) {
-        database::removeFile(copy);
-        putBack(aside, livePath);
-        throw;
-    }
-    try {
-        OpenDbConnection(livePath);
-    } catch (const database::Error& error) {
-        database::removeFile(livePath);
-        putBack(aside, livePath);
-        throw database::CopyError(error.text(), 0);
-    }
-    database::removeFile(aside);
+    recoverDatabaseFolder(livePath);
+    database::TemporaryCopy copy = checkedCopy(backupPath, livePath);
+    install(copy, livePath);
 }
 
 } // namespace quillmark

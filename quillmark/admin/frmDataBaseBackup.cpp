@@ -21,6 +21,14 @@
 
 namespace quillmark {
 
+void backUpDatabase(const QString& target)
+{
+    closeSharedRecordset();
+    if (SharedConnection)
+        SharedConnection->close();
+    database::copyDatabase(liveDatabasePath(), DbPassword.toUtf8(), target);
+}
+
 frmDataBaseBackup::frmDataBaseBackup(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmDataBaseBackup>())
@@ -62,11 +70,8 @@ QString frmDataBaseBackup::backUp()
         ui->TxtDir->setText(folder);
     const QString name =
         QStringLiteral("InvoiceBackup") + services::Clock::now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".BF");
-    closeSharedRecordset();
-    if (SharedConnection)
-        SharedConnection->close();
     const QString target = QDir(folder).filePath(name);
-    database::copyDatabase(liveDatabasePath(), DbPassword.toUtf8(), target);
+    backUpDatabase(target);
     QSettings settings(QStringLiteral("Quillmark"), QStringLiteral("Quillmark"));
     settings.setValue(QStringLiteral("%1/%2").arg(QLatin1String(kBackupSettingsGroup), QLatin1String(kBackupSettingsKey)),
                       target);

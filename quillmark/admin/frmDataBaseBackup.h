@@ -28,6 +28,11 @@ private:
     std::unique_ptr<Ui::frmDataBaseBackup> ui;
 };
 
+// Copies the program's database file to target while the shared connection is closed (it stays
+// closed). Leftovers of a backup cut short in target's folder are removed first. Throws
+// database::CopyError.
+void backUpDatabase(const QString& target);
+
 // Where the last backup's path is recorded (per-user settings of the program).
 inline constexpr const char* kBackupSettingsGroup = "DataBackup";
 inline constexpr const char* kBackupSettingsKey = "BackupPath";

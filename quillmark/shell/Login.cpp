@@ -5,6 +5,7 @@
 #include "platform/database/DatabaseError.h"
 #include "platform/services/MessageService.h"
 #include "quillmark/common/Blanks.h"
+#include "quillmark/common/DatabaseRecovery.h"
 #include "quillmark/common/DbPasswordFile.h"
 #include "quillmark/shell/frmMain.h"
 #include "quillmark/shell/HelpFile.h"
@@ -53,6 +54,7 @@ void Login::load()
     setHelpFile(AppPath + kHelpFileName);
     DbPassword = readDbPassword(AppPath);
     try {
+        recoverDatabaseFolder(AppPath + kDatabaseFileName);
         OpenDbConnection(AppPath + kDatabaseFileName);
         fillUserList();
         CurrentUser = ReadIni(QStringLiteral("USER"), QStringLiteral("USERNAME"), QString());

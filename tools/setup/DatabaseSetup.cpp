@@ -1,8 +1,10 @@
 #include "tools/setup/DatabaseSetup.h"
 
 #include "platform/database/Connection.h"
+#include "platform/database/DatabaseCopy.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/Transaction.h"
+#include "quillmark/common/DatabaseRecovery.h"
 #include "quillmark/common/DbPasswordFile.h"
 #include "quillmark/common/Passwords.h"
 #include "quillmark/common/mDateBase.h"
@@ -35,9 +37,30 @@ void addAdministrator(database::Connection& connection, const QString& adminPass
                        {kAdministratorName, MakeStoredPassword(adminPassword), yes, yes, yes, yes, yes, yes, yes});
 }
 
-bool refuseExisting(const QString& path, QString* error)
+QString existsText(const QString& path) { return QStringLiteral("\"%1\" already exists; it is left as it is").arg(path); }
+
+bool refuseExisting(const QString& path, QString* error) { return fail(error, existsText(path)); }
+
+// Why no database may be made in folder now; "" when one may. An existing database is never
+// replaced; what an interrupted restore left holds data the program's start recovers; a journal of
+// the database file would be rolled back into a new file of that name.
+QString refusalIn(const QString& folder)
 {
-    return fail(error, QStringLiteral("\"%1\" already exists; it is left as it is").arg(path));
+    const QDir dir(folder);
+    const QString path = dir.filePath(kDatabaseFileName);
+    if (QFileInfo::exists(path))
+        return existsText(path);
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal))
+        return QStringLiteral("\"%1\" is the journal of a database that is missing; it is left as it is").arg(journal);
+    QStringList leftovers = database::temporaryCopyFiles(folder);
+    if (QFileInfo::exists(beforeRestorePath(path)))
+        leftovers.prepend(QFileInfo(beforeRestorePath(path)).fileName());
+    if (!leftovers.isEmpty())
+        return QStringLiteral("\"%1\" holds what an interrupted restore or backup left (%2); start the program once "
+                              "so that it recovers the database")
+            .arg(folder, leftovers.join(QStringLiteral(", ")));
+    return QString();
 }
 
 constexpr int kDbPasswordLetters = 28; // 28 * log2(26) > 131 bits
@@ -142,11 +165,16 @@ bool installDatabase(const QString& folder, const QString& adminPassword, QStrin
                      const SetupStepHook& afterKeyWritten, const SetupStepHook& beforeCommit)
 {
     const QString path = QDir(folder).filePath(kDatabaseFileName);
-    if (QFileInfo::exists(path))
-        return refuseExisting(path, error);
+    if (const QString refusal = refusalIn(folder); !refusal.isEmpty())
+        return fail(error, refusal);
     removeLeftoverTemporaries(path);
-    const QString password = randomDbPassword();
-    if (!writeDbPasswordFile(folder, password, error))
+    // An existing password file is kept: a database of an earlier run may still need it.
+    const QString keyPath = QDir(folder).filePath(kDbPasswordFileName);
+    const bool keyKept = QFileInfo::exists(keyPath);
+    const QString password = keyKept ? readDbPassword(folder) : randomDbPassword();
+    if (password.isEmpty())
+        return fail(error, QStringLiteral("\"%1\" holds no database password; it is left as it is").arg(keyPath));
+    if (!keyKept && !writeDbPasswordFile(folder, password, error))
         return false;
     bool made = false;
     try {
@@ -156,8 +184,8 @@ bool installDatabase(const QString& folder, const QString& adminPassword, QStrin
     } catch (const std::exception& e) {
         fail(error, QString::fromUtf8(e.what()));
     }
-    if (!made)
-        QFile::remove(QDir(folder).filePath(kDbPasswordFileName)); // no database needs it
+    if (!made && !keyKept)
+        QFile::remove(keyPath); // no database needs it
     return made;
 }
 

@@ -32,10 +32,12 @@ bool makeDatabase(const QString& path, const QString& password, const QString& a
 // its owner.
 bool writeDbPasswordFile(const QString& folder, const QString& password, QString* error);
 
-// Makes "Invoice.mdb" in folder with a new random password. The password file is written first,
-// so the database never exists without the file that opens it; an existing database is left as it
-// is. Temporary files that an interrupted run left are removed first; a failed run removes what it
-// made. afterKeyWritten and beforeCommit, when given, run at those points of the run.
+// Makes "Invoice.mdb" in folder, keyed with the password of the folder's password file, or with a
+// new random password written to that file first when there is none: the database never exists
+// without the file that opens it, and an existing password file is never replaced. Refuses while the
+// folder holds a database, its journal or what an interrupted restore or backup left (the program's
+// start recovers that). Temporary files that an interrupted run left are removed first; a failed run
+// removes what it made. afterKeyWritten and beforeCommit, when given, run at those points of the run.
 bool installDatabase(const QString& folder, const QString& adminPassword, QString* error,
                      const SetupStepHook& afterKeyWritten = {}, const SetupStepHook& beforeCommit = {});
 

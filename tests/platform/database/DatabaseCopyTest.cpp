@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,7 @@ protected:
     {
         QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         files.removeAll(QStringLiteral("source.db"));
+        files.sort();
         return files;
     }
 
@@ -131,21 +133,74 @@ TEST_F(DatabaseCopy, FileSystemFailuresCarryTheirErrno)
     writeBytes(file, "x");
     EXPECT_EQ(systemErrorOf([&] { database::copyDatabase(source, kKey, file + QStringLiteral("/x.BF")); }), ENOTDIR);
     EXPECT_EQ(systemErrorOf([&] { database::renameFile(dir.filePath("missing"), dir.filePath("other")); }), ENOENT);
-    EXPECT_EQ(systemErrorOf([&] { database::copyFileToTemporary(dir.filePath("missing.db"), dir.path()); }), ENOENT);
-    EXPECT_EQ(systemErrorOf([&] { database::copyFileToTemporary(source, file); }), ENOTDIR);
+    EXPECT_EQ(systemErrorOf([&] { database::copyToTemporary(dir.filePath("missing.db"), kKey, dir.path()); }), ENOENT);
+    EXPECT_EQ(systemErrorOf([&] { database::copyToTemporary(source, kKey, file); }), ENOTDIR);
+    EXPECT_EQ(systemErrorOf([&] { database::linkFile(source, file); }), EEXIST);
     EXPECT_TRUE(database::removeFile(dir.filePath("missing")));
 }
 
-TEST_F(DatabaseCopy, ByteCopyIsExactOwnerOnlyAndChecksLikeTheSource)
+TEST_F(DatabaseCopy, ATemporaryCopyIsLockedWhileItLivesAndGoesWithItsJournalUnlessRenamedIntoPlace)
 {
-    const QString copy = database::copyFileToTemporary(source, dir.path());
-    EXPECT_EQ(bytes(copy), bytes(source));
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    database::Connection connection;
-    connection.open(copy, kKey);
-    EXPECT_NO_THROW(database::requireIntegrity(connection));
+    QString path;
+    {
+        database::TemporaryCopy copy = database::copyToTemporary(source, kKey, dir.path());
+        path = copy.path();
+        EXPECT_EQ(names(path, kKey), (QStringList{"a", "b'c"}));
+        EXPECT_FALSE(database::FileLock::ifUnheld(path).isHeld());
+        writeBytes(path + QStringLiteral("-journal"), "journal");
+    }
+    EXPECT_EQ(othersIn(dir.path()), QStringList{});
+
+    database::TemporaryCopy copy = database::copyToTemporary(source, kKey, dir.path());
+    const QString target = dir.filePath(QStringLiteral("target.db"));
+    copy.renameOver(target);
+    EXPECT_EQ(names(target, kKey), (QStringList{"a", "b'c"}));
+    EXPECT_TRUE(database::FileLock::ifUnheld(target).isHeld());
+    EXPECT_EQ(othersIn(dir.path()), QStringList{"target.db"});
+}
+
+// Copies cut short leave their files; the next copy into that folder removes those no process holds,
+// and never a database's own journal.
+TEST_F(DatabaseCopy, ANewCopyRemovesTheLeftoversOfCopiesCutShortInItsFolder)
+{
+    struct Entry
+    {
+        const char* name;
+        bool kept;
+    };
+    const std::vector<Entry> entries = {
+        {".copy-AAAAAA", false},        {".copy-AAAAAA-journal", false}, // a copy whose process ended
+        {".copy-BBBBBB", true},         {".copy-BBBBBB-journal", true},  // a copy in use
+        {".copy-CCCCCC-journal", false},                                 // a journal whose copy is gone
+        {"Invoice.mdb-journal", true},  {".copy-AAAAAA.BF", true},       {".copy-x", true},
+    };
+    for (const Entry& entry : entries)
+        writeBytes(dir.filePath(QString::fromLatin1(entry.name)), "data");
+    const database::FileLock inUse(dir.filePath(QStringLiteral(".copy-BBBBBB")));
+    EXPECT_EQ(database::temporaryCopyFiles(dir.path()),
+              (QStringList{".copy-AAAAAA", ".copy-AAAAAA-journal", ".copy-BBBBBB", ".copy-BBBBBB-journal",
+                           ".copy-CCCCCC-journal"}));
+
+    database::copyDatabase(source, kKey, dir.filePath(QStringLiteral("copy.BF")));
+    QStringList expected{"copy.BF"};
+    for (const Entry& entry : entries)
+        if (entry.kept)
+            expected.append(QString::fromLatin1(entry.name));
+    expected.sort();
+    EXPECT_EQ(othersIn(dir.path()), expected);
+}
+
+TEST_F(DatabaseCopy, AFileLockIsRefusedWhileAnotherHoldsIt)
+{
+    const QString path = dir.filePath(QStringLiteral("held"));
+    writeBytes(path, "x");
+    {
+        const database::FileLock held(path);
+        EXPECT_FALSE(database::FileLock::ifUnheld(path).isHeld());
+        EXPECT_EQ(systemErrorOf([&] { database::FileLock again(path); }), EWOULDBLOCK);
+    }
+    EXPECT_TRUE(database::FileLock::ifUnheld(path).isHeld());
+    EXPECT_FALSE(database::FileLock::ifUnheld(dir.filePath(QStringLiteral("missing"))).isHeld());
 }
 
 } // namespace

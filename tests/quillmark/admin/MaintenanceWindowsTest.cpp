@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +79,24 @@ protected:
         database::copyDatabase(databasePath(), quillmark::DbPassword.toUtf8(), path);
         quillmark::OpenDbConnection(databasePath());
         return path;
+    }
+    // A backup of the live database changed by statements.
+    QString editedCopy(const QString& name, const QStringList& statements)
+    {
+        const QString path = backupCopy(name);
+        database::Connection connection;
+        connection.open(path, quillmark::DbPassword.toUtf8());
+        for (const QString& sql : statements)
+            connection.execute(sql);
+        return path;
+    }
+    // Restores backup through the restore window and returns the message it showed.
+    QString restoreThroughWindow(const QString& backup)
+    {
+        auto* window = open<quillmark::frmDataRenew>();
+        box(window, "TxtDir")->setText(backup);
+        click(window, "CmdRenew");
+        return messages.lastText();
     }
     void markLive() { execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('live')")); }
     QStringList codes() const { return column(QStringLiteral("SELECT FPDM FROM FPDM")); }
@@ -218,15 +237,16 @@ TEST_F(Maintenance, RestoreRefusesEveryFileThatIsNoSoundBackupOfThisInstallation
     ASSERT_TRUE(quillmark::setup::installDatabase(second.path(), QString(), nullptr));
     const QString otherKey = second.filePath(quillmark::kDatabaseFileName);
 
-    const auto editedCopy = [&](const QString& name, const QString& sql) {
-        const QString path = backupCopy(name);
-        database::Connection connection;
-        connection.open(path, quillmark::DbPassword.toUtf8());
-        connection.execute(sql);
-        return path;
-    };
-    const QString noTable = editedCopy(QStringLiteral("notable.BF"), QStringLiteral("DROP TABLE GeneralSales1_1"));
-    const QString noAdmin = editedCopy(QStringLiteral("noadmin.BF"), QStringLiteral("DELETE FROM User"));
+    const QString noTable = editedCopy(QStringLiteral("notable.BF"), {QStringLiteral("DROP TABLE GeneralSales1_1")});
+    const QString noAdmin = editedCopy(QStringLiteral("noadmin.BF"), {QStringLiteral("DELETE FROM User")});
+    const QString trigger = editedCopy(QStringLiteral("trigger.BF"),
+                                       {QStringLiteral("CREATE TRIGGER Wipe AFTER UPDATE ON YJWJM BEGIN DELETE FROM Invoice; END")});
+    const QString view = editedCopy(QStringLiteral("view.BF"), {QStringLiteral("CREATE VIEW Everything AS SELECT * FROM Invoice")});
+    const QString changedIndex = editedCopy(QStringLiteral("index.BF"), {QStringLiteral("DROP INDEX InvoiceByFile"),
+                                                                         QStringLiteral("CREATE INDEX InvoiceByFile ON Invoice (WJM, ID)")});
+    QString refusingTable = column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'DailyReport'")).value(0);
+    refusingTable.insert(refusingTable.lastIndexOf(u')'), QStringLiteral(", CHECK (0)"));
+    const QString checkZero = editedCopy(QStringLiteral("check.BF"), {QStringLiteral("DROP TABLE DailyReport"), refusingTable});
 
     markLive();
     const QStringList filesBefore = programFiles();
@@ -238,6 +258,10 @@ TEST_F(Maintenance, RestoreRefusesEveryFileThatIsNoSoundBackupOfThisInstallation
         {truncated, QString()}, {damaged, QString()}, {plain, QString()}, {otherKey, QString()},
         {noTable, QStringLiteral("table GeneralSales1_1 is missing")},
         {noAdmin, QStringLiteral("系统管理员 is missing")},
+        {trigger, QStringLiteral("trigger Wipe is not the program's")},
+        {view, QStringLiteral("view Everything is not the program's")},
+        {changedIndex, QStringLiteral("index InvoiceByFile differs from the program's")},
+        {checkZero, QStringLiteral("table DailyReport differs from the program's")},
     };
     auto* window = open<quillmark::frmDataRenew>();
     for (const Case& c : cases) {
@@ -258,6 +282,58 @@ TEST_F(Maintenance, RestoreRefusesEveryFileThatIsNoSoundBackupOfThisInstallation
         EXPECT_EQ(codes(), QStringList{"live"});
         EXPECT_EQ(programFiles(), filesBefore);
     }
+}
+
+TEST_F(Maintenance, RestoreInstallsOnlyTheDatabasesOwnPages)
+{
+    const QString padded = backupCopy(QStringLiteral("padded.BF"));
+    const qint64 size = QFileInfo(padded).size();
+    const qint64 appended = qint64(2) << 30; // 2 GiB of zeros, sparse
+    ASSERT_EQ(::truncate(QFile::encodeName(padded).constData(), size + appended), 0);
+    markLive();
+    EXPECT_EQ(restoreThroughWindow(padded), QStringLiteral("数据恢复成功"));
+    EXPECT_EQ(QFileInfo(databasePath()).size(), size);
+    EXPECT_EQ(codes(), QStringList{});
+}
+
+TEST_F(Maintenance, RestoreAcceptsABackupOfAnEarlierBuildAndAddsTheIndexesItLacks)
+{
+    const QString indexes = QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('InvoiceByType', 'InvoiceByCode') "
+                                           "ORDER BY name");
+    const QString earlier = editedCopy(QStringLiteral("earlier.BF"), {QStringLiteral("DROP INDEX InvoiceByType"),
+                                                                      QStringLiteral("DROP INDEX InvoiceByCode")});
+    markLive();
+    EXPECT_EQ(restoreThroughWindow(earlier), QStringLiteral("数据恢复成功"));
+    EXPECT_EQ(codes(), QStringList{});
+    EXPECT_EQ(column(indexes), (QStringList{"InvoiceByCode", "InvoiceByType"}));
+}
+
+// Files a backup or restore cut short left beside its copy: the next run in that folder removes
+// them, but never the live database's own journal.
+TEST_F(Maintenance, BackupAndRestoreRemoveWhatRunsCutShortLeftInTheirFolders)
+{
+    const QStringList leftovers = {QStringLiteral(".copy-Ab3xYz"), QStringLiteral(".copy-Ab3xYz-journal"),
+                                   QStringLiteral(".copy-Qq0000-journal")};
+    const auto leave = [&](const QString& folder, const QStringList& names) {
+        for (const QString& name : names)
+            writeBytes(QDir(folder).filePath(name), "a copy of the data");
+    };
+    const QString backups = elsewhere.filePath(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    leave(backups, leftovers);
+    auto* backup = open<quillmark::frmDataBaseBackup>();
+    box(backup, "TxtDir")->setText(backups);
+    click(backup, "CmdBackup");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据备份成功"));
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden), QStringList{"InvoiceBackup20260305.BF"});
+
+    const QStringList filesBefore = programFiles();
+    leave(folderPath(), leftovers + QStringList{QStringLiteral("Invoice.mdb.before-restore")});
+    markLive();
+    EXPECT_EQ(restoreThroughWindow(QDir(backups).filePath(QStringLiteral("InvoiceBackup20260305.BF"))),
+              QStringLiteral("数据恢复成功"));
+    EXPECT_EQ(programFiles(), filesBefore);
+    EXPECT_EQ(codes(), QStringList{});
 }
 
 class Cleanup : public Maintenance

@@ -178,6 +178,39 @@ TEST_F(SetupTest, AnExistingDatabaseIsNeverOverwritten)
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("Invoice.key"), QStringLiteral("Invoice.mdb")}));
 }
 
+TEST_F(SetupTest, AnExistingPasswordFileIsNeverReplacedAndKeysTheNewDatabase)
+{
+    const QString key = QStringLiteral("KEPTKEPTKEPTKEPTKEPTKEPTKEPT");
+    QString error;
+    ASSERT_TRUE(setup::writeDbPasswordFile(dir.path(), key, &error)) << error.toStdString();
+    // A run that fails keeps the file as well.
+    EXPECT_FALSE(setup::installDatabase(dir.path(), QString(), &error, {}, [] { throw std::runtime_error("kill"); }));
+    EXPECT_EQ(folderEntries(), QStringList{kDbPasswordFileName});
+    EXPECT_EQ(readDbPassword(dir.path()), key);
+
+    ASSERT_TRUE(setup::installDatabase(dir.path(), QString(), &error)) << error.toStdString();
+    EXPECT_EQ(readDbPassword(dir.path()), key);
+    connection.open(databasePath(), key.toUtf8());
+    EXPECT_EQ(rows(QStringLiteral("User")), 1);
+}
+
+TEST_F(SetupTest, RefusesBesideTheDatabasesJournalOrWhatAnInterruptedRestoreLeft)
+{
+    for (const QString& left : {QStringLiteral("Invoice.mdb.before-restore"), QStringLiteral(".copy-Ab3xYz"),
+                                QStringLiteral(".copy-Ab3xYz-journal"), QStringLiteral("Invoice.mdb-journal")}) {
+        SCOPED_TRACE(left.toStdString());
+        QTemporaryDir folder;
+        QFile file(QDir(folder.path()).filePath(left));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the old data");
+        file.close();
+        QString error;
+        EXPECT_FALSE(setup::installDatabase(folder.path(), QString(), &error));
+        EXPECT_TRUE(error.contains(left)) << error.toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{left});
+    }
+}
+
 TEST_F(SetupTest, AFailureLeavesNoFileBehind)
 {
     QString error;

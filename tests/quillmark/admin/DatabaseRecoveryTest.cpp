@@ -1,0 +1,111 @@
+// The program's start recovers what a restore or backup cut short left beside the database file.
+#include "tests/support/FileBytes.h"
+#include "tests/support/ShellFixture.h"
+
+#include "platform/database/Connection.h"
+#include "platform/database/DatabaseCopy.h"
+#include "platform/database/Recordset.h"
+#include "quillmark/common/DatabaseRecovery.h"
+#include "quillmark/common/DbPasswordFile.h"
+#include "quillmark/common/WindowRegistry.h"
+#include "quillmark/common/mDateBase.h"
+#include "quillmark/shell/Login.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using testing_support::readFileBytes;
+using testing_support::writeFileBytes;
+
+class StartRecovery : public shell_testing::ShellFixture
+{
+protected:
+    QString live() const { return QDir(folderPath()).filePath(quillmark::kDatabaseFileName); }
+    QString aside() const { return quillmark::beforeRestorePath(live()); }
+    QStringList files() const { return QDir(folderPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QStringList codes() const
+    {
+        database::Connection connection;
+        connection.open(live(), quillmark::readDbPassword(folderPath()).toUtf8());
+        database::Recordset rows;
+        rows.open(connection, QStringLiteral("SELECT FPDM FROM FPDM ORDER BY ID"));
+        QStringList texts;
+        for (; !rows.eof(); rows.moveNext())
+            texts.append(rows.text(QStringLiteral("FPDM")));
+        return texts;
+    }
+
+    // Opens the login window, whose load step is the program's start, and returns the operators
+    // it lists; the window and the connection are closed again.
+    QStringList startProgram()
+    {
+        auto* login = quillmark::openWindow<quillmark::Login>();
+        QStringList names;
+        const auto* users = login->findChild<QComboBox*>(QStringLiteral("CmbUser"));
+        for (int row = 0; row < users->count(); ++row)
+            names.append(users->itemText(row));
+        shell_testing::destroyOpenWindows();
+        quillmark::SharedConnection->close();
+        return names;
+    }
+};
+
+TEST_F(StartRecovery, PutsBackOrDropsTheOldDatabaseARestoreKeptAside)
+{
+    execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('old')"));
+    const QByteArray old = readFileBytes(live());
+    const QStringList filesBefore = files();
+    const auto rename = [&] { ASSERT_TRUE(QFile::rename(live(), aside())); };
+    const auto link = [&] { database::linkFile(live(), aside()); };
+    const auto renamedIn = [&] {
+        writeFileBytes(aside(), old);
+        execute(QStringLiteral("UPDATE FPDM SET FPDM = 'new'"));
+    };
+    struct Case
+    {
+        const char* cut;
+        std::function<void()> leave;
+        QStringList codes;
+    };
+    const std::vector<Case> cases = {
+        {"an earlier build moved the live file aside and was killed", rename, {"old"}},
+        {"the old file has its second name, the new one is not in yet", link, {"old"}},
+        {"the new file is in, the old one not yet removed", renamedIn, {"new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cut);
+        writeFileBytes(live(), old);
+        c.leave();
+        writeFileBytes(QDir(folderPath()).filePath(QStringLiteral(".copy-Ab3xYz")), "a copy cut short");
+        messages.clear();
+        EXPECT_EQ(startProgram(), QStringList{QStringLiteral("系统管理员")});
+        EXPECT_TRUE(messages.messages().empty());
+        EXPECT_EQ(files(), filesBefore);
+        EXPECT_EQ(codes(), c.codes);
+    }
+}
+
+TEST_F(StartRecovery, KeepsWhatAnotherProcessHoldsAndTheDatabasesOwnJournal)
+{
+    const QStringList kept = {QStringLiteral("Invoice.mdb.before-restore"), QStringLiteral(".copy-InUse1"),
+                              QStringLiteral("Invoice.mdb-journal")};
+    for (const QString& name : kept + QStringList{QStringLiteral(".copy-Ended1"), QStringLiteral(".copy-Ended1-journal")})
+        writeFileBytes(QDir(folderPath()).filePath(name), "data");
+    const database::FileLock restoring(aside());
+    const database::FileLock copying(QDir(folderPath()).filePath(QStringLiteral(".copy-InUse1")));
+
+    quillmark::recoverDatabaseFolder(live());
+    QStringList expected = kept + QStringList{QStringLiteral("Invoice.key"), QStringLiteral("Invoice.mdb")};
+    expected.sort();
+    QStringList left = files();
+    left.sort();
+    EXPECT_EQ(left, expected);
+}
+
+} // namespace
