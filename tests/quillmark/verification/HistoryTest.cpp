@@ -188,11 +188,12 @@ TEST_F(History, loadFillsTheListsAndLeavesEveryFilterOff)
 TEST_F(History, loadListsEqualWhatSelectDistinctGave)
 {
     const QVariant null;
-    const struct
+    struct Case
     {
         const char* name;
         QVariantList values; // types in ID order; the codes are the same values in reverse order
-    } cases[] = {
+    };
+    std::vector<Case> cases{
         {"no rows", {}},
         {"only NULL and empty", {null, QString(""), null}},
         {"case variants, the last one differing in case", {"ab", "AB", "Ab", "x", "aB", "X"}},
@@ -200,16 +201,12 @@ TEST_F(History, loadListsEqualWhatSelectDistinctGave)
         {"letters beyond ASCII keep their case", {"é", "É", "é", "Straße", "STRASSE"}},
         {"spaces, digits, numbers stored as text", {" ", "  ", "12", 12, 1.5, "1 2", "普通发票 ", "普通发票", null}},
         {"code page order and characters outside it", {"普通发票", "定额发票", "Ab发票", "😀", "€", "啊", "丂"}},
+        {"groups spread over many rows", {}},
     };
-    QVariantList manyRows; // the groups spread over many rows
     for (int i = 0; i < 300; ++i)
-        manyRows << QStringList{"定额发票", "DE", "de", "dE", "", "144001100111"}[i % 6];
-    std::vector<std::pair<const char*, QVariantList>> all;
-    for (const auto& c : cases)
-        all.emplace_back(c.name, c.values);
-    all.emplace_back("groups over many rows", manyRows);
+        cases.back().values << QStringList{"定额发票", "DE", "de", "dE", "", "144001100111"}[i % 6];
 
-    for (const auto& [name, values] : all) {
+    for (const auto& [name, values] : cases) {
         SCOPED_TRACE(name);
         {
             database::Connection& connection = *SharedConnection;
