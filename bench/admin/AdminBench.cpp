@@ -72,9 +72,6 @@ struct Installation
         live = folder.filePath(quillmark::kDatabaseFileName);
         pristine = folder.filePath(QStringLiteral("pristine.mdb"));
         key = quillmark::readDbPassword(folder.path()).toUtf8();
-        quillmark::setProgramFolder(folder.path());
-        quillmark::AppPath = quillmark::programFolder();
-        quillmark::DbPassword = QString::fromUtf8(key);
     }
 
     void fill(const QString& sql)
@@ -88,7 +85,9 @@ struct Installation
             fail(QStringLiteral("cannot keep the pristine database"));
     }
 
-    // Puts the pristine file back and opens the program's connection on it.
+    // Puts the pristine file back and makes this installation the program's: its folder, its key
+    // and the connection opened on its file. Each installation has a key of its own, so whichever
+    // benchmark ran before, the program's state is set here again.
     void reset()
     {
         quillmark::closeSharedRecordset();
@@ -97,10 +96,14 @@ struct Installation
         QFile::remove(live);
         QFile::copy(pristine, live);
         QFile::setPermissions(live, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        quillmark::setProgramFolder(folder.path());
+        quillmark::AppPath = quillmark::programFolder();
+        quillmark::DbPassword = QString::fromUtf8(key);
         quillmark::OpenDbConnection(live);
     }
 };
 
+// The installation with 100,000 Invoice rows, made the program's and put back to its pristine file.
 Installation& invoices()
 {
     static Installation installation;
@@ -114,11 +117,12 @@ Installation& invoices()
             "ELSE date('2026-01-02', '+' || (i % 300) || ' days') END || 'T10:00:00', '144001900111', "
             "printf('%08d', i), '0', '某某商贸有限公司', 123.45, '张三' FROM n").arg(kInvoiceRows));
         filled = true;
-        installation.reset();
     }
+    installation.reset();
     return installation;
 }
 
+// The installation with count invoice codes, made the program's and put back to its pristine file.
 Installation& codes(int count)
 {
     static Installation installation;

@@ -50,10 +50,16 @@ struct Preview
     std::unique_ptr<pagecraft::frmPreview> window;
 };
 
+// The previews by page count, made once; their windows must go before the application does.
+std::map<int, std::unique_ptr<Preview>>& previews()
+{
+    static std::map<int, std::unique_ptr<Preview>> made;
+    return made;
+}
+
 Preview& previewOf(int pages)
 {
-    static std::map<int, std::unique_ptr<Preview>> previews;
-    auto& preview = previews[pages];
+    auto& preview = previews()[pages];
     if (!preview)
         preview = std::make_unique<Preview>(rowsFor(pages));
     return *preview;
@@ -242,5 +248,6 @@ BENCHMARK(BM_PeakMemory_2000mm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    return bench_support::runQtBenchmarks(argc, argv, {[] { pagecraft::PainterTarget::installFontSubstitutions(); }, {}});
+    return bench_support::runQtBenchmarks(argc, argv, {[] { pagecraft::PainterTarget::installFontSubstitutions(); },
+                                                       [] { previews().clear(); }});
 }

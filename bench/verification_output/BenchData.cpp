@@ -31,7 +31,12 @@ void ProgramFolder::use()
     quillmark::closeSharedRecordset();
     quillmark::setProgramFolder(m_dir.path());
     quillmark::DbPassword = quillmark::readDbPassword(m_dir.path());
-    quillmark::OpenDbConnection(m_dir.path() + QStringLiteral("/") + quillmark::kDatabaseFileName);
+    const QString file = m_dir.path() + QStringLiteral("/") + quillmark::kDatabaseFileName;
+    // Already open on this file: kept, with its page cache, as a benchmark that stays on one
+    // database would find it.
+    if (quillmark::SharedConnection && quillmark::SharedConnection->isOpen() && quillmark::SharedConnection->path() == file)
+        return;
+    quillmark::OpenDbConnection(file);
 }
 
 ProgramFolder::~ProgramFolder()

@@ -15,7 +15,8 @@ public:
     ProgramFolder();
     ~ProgramFolder();
     bool ok() const { return m_ok; }
-    // Makes this folder the program folder again and reopens the shared connection on it.
+    // Makes this folder the program folder again and opens the shared connection on its database
+    // unless it is open on it already.
     void use();
     QString path() const { return m_dir.path(); }
 

@@ -3,7 +3,10 @@
 //   from SQLCipher and writing as many bytes;
 // - the sheet of 1,000 records printed into a PDF file against drawing the same texts and lines
 //   straight with QPainter;
-// - each page press of the history over 10,000 and 1,000,000 exported rows, and the query itself.
+// - opening the history window, each page press over 10,000 and 1,000,000 exported rows, and the
+//   query itself.
+// Every benchmark makes its own database the program's before it runs, so they run in any order
+// (--benchmark_enable_random_interleaving=true).
 #include "bench/support/QtBenchMain.h"
 #include "BenchData.h"
 
@@ -21,6 +24,7 @@
 #include "quillmark/verification/VerificationXml.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -40,22 +44,47 @@ const QDate kDay(2014, 4, 20);
 // ---------------------------------------------------------------------------------------------
 // Export
 
+QString typeCode(const QString& name)
+{
+    auto& rows = quillmark::reopenSharedRecordset(QStringLiteral("select FPZLDM from FPZL where FPZL = ?"), {name});
+    const QString code = rows.eof() ? QString() : rows.text(QStringLiteral("FPZLDM"));
+    quillmark::closeSharedRecordset();
+    return code;
+}
+
+quillmark::ExportHooks exportHooks(QString& status)
+{
+    quillmark::ExportHooks hooks;
+    hooks.beforeRow = [&status](int row) { status = QStringLiteral("正在生成第%1条数据，请稍候...").arg(row); };
+    hooks.typeCode = typeCode;
+    return hooks;
+}
+
+// A verification file of 10,000 records, exported once when made, so the size of its XML file is
+// known whichever benchmark runs first.
 struct ExportData
 {
     ProgramFolder folder;
     QTemporaryDir out;
     quillmark::VerificationSnapshot snap = bench_data::snapshotOf(10000);
+    qint64 fileBytes = 0;
     ExportData()
     {
         bench_data::addTypes();
         quillmark::openSharedConnection().execute(QStringLiteral("INSERT INTO YJWJM (YJWJM) VALUES (?)"), {snap.fileName});
         bench_data::addRecords(snap.fileName, 10000, QString());
+        QString status;
+        if (quillmark::runVerificationExport(nullptr, snap, out.path(), kDay, exportHooks(status)))
+            fileBytes = QFile(filePath()).size();
     }
+    QString filePath() const { return files::joinedPath(out.path(), quillmark::exportFileName(snap.taxpayerId, kDay)); }
 };
 
+// The export's data, its database made the program's.
 ExportData& exportData()
 {
     static ExportData data;
+    data.folder.use();
     return data;
 }
 
@@ -66,21 +95,11 @@ void unmark(ExportData& data)
     quillmark::openSharedConnection().execute(QStringLiteral("UPDATE YJWJM SET ZT = NULL WHERE YJWJM = ?"), {data.snap.fileName});
 }
 
-QString typeCode(const QString& name)
-{
-    auto& rows = quillmark::reopenSharedRecordset(QStringLiteral("select FPZLDM from FPZL where FPZL = ?"), {name});
-    const QString code = rows.eof() ? QString() : rows.text(QStringLiteral("FPZLDM"));
-    quillmark::closeSharedRecordset();
-    return code;
-}
-
 void ExportTenThousandListedRecords(benchmark::State& state)
 {
     ExportData& data = exportData();
     QString status;
-    quillmark::ExportHooks hooks;
-    hooks.beforeRow = [&](int row) { status = QStringLiteral("正在生成第%1条数据，请稍候...").arg(row); };
-    hooks.typeCode = typeCode;
+    const quillmark::ExportHooks hooks = exportHooks(status);
     for (auto _ : state) {
         state.PauseTiming();
         unmark(data);
@@ -88,7 +107,7 @@ void ExportTenThousandListedRecords(benchmark::State& state)
         if (!quillmark::runVerificationExport(nullptr, data.snap, data.out.path(), kDay, hooks))
             state.SkipWithError("the export failed");
     }
-    state.counters["bytes"] = double(QFile(files::joinedPath(data.out.path(), quillmark::exportFileName(data.snap.taxpayerId, kDay))).size());
+    state.counters["bytes"] = double(QFile(data.filePath()).size());
 }
 BENCHMARK(ExportTenThousandListedRecords)->Unit(benchmark::kMillisecond);
 
@@ -117,10 +136,9 @@ BENCHMARK(ExportPartMarks)->Unit(benchmark::kMillisecond);
 void RawReadAndWriteAsManyBytes(benchmark::State& state)
 {
     ExportData& data = exportData();
-    const QString path = files::joinedPath(data.out.path(), quillmark::exportFileName(data.snap.taxpayerId, kDay));
-    const qint64 bytes = QFile(path).size();
+    const qint64 bytes = data.fileBytes;
     if (bytes <= 0) {
-        state.SkipWithError("run the export first");
+        state.SkipWithError("the first export failed");
         return;
     }
     const QByteArray fileName = data.snap.fileName.toUtf8();
@@ -216,13 +234,11 @@ BENCHMARK(SameTextsAndLinesStraightWithQPainter)->Unit(benchmark::kMillisecond);
 // ---------------------------------------------------------------------------------------------
 // History
 
-// One database of `rows` exported records, made once and open as the shared connection.
+// One database of `rows` exported records, made once, made the program's (open as the shared
+// connection) at each call.
 void useHistoryDatabase(qint64 rows)
 {
     static std::map<qint64, std::unique_ptr<ProgramFolder>> folders;
-    static qint64 current = 0;
-    if (current == rows)
-        return;
     auto& folder = folders[rows];
     if (!folder) {
         folder = std::make_unique<ProgramFolder>();
@@ -230,7 +246,6 @@ void useHistoryDatabase(qint64 rows)
     } else {
         folder->use();
     }
-    current = rows;
 }
 
 long residentKilobytes()
@@ -251,14 +266,37 @@ quillmark::Frmfpyjcx* openHistory()
 
 void pressOn(QWidget* window, const char* name) { window->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 
+void closeHistory(QWidget* window)
+{
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opening the window until it is shown: its load step reads the type and code lists. One opening
+// before the timed ones: the first in the process also loads the program's pictures and fonts.
+void HistoryOpen(benchmark::State& state)
+{
+    useHistoryDatabase(state.range(0));
+    closeHistory(openHistory());
+    for (auto _ : state) {
+        auto* window = openHistory();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (window->findChild<QComboBox*>(QStringLiteral("Combofpzl"))->count() != 5)
+            state.SkipWithError("the type list is not filled");
+        closeHistory(window);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(HistoryOpen)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void HistoryQuery(benchmark::State& state)
 {
     useHistoryDatabase(state.range(0));
     auto* window = openHistory();
     for (auto _ : state)
         pressOn(window, "cmdcx");
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeHistory(window);
 }
 BENCHMARK(HistoryQuery)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -277,8 +315,7 @@ void HistoryPagePress(benchmark::State& state)
         pressOn(window, button);
     state.counters["rss_growth_kB"] = double(residentKilobytes() - before);
     state.SetLabel(button);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeHistory(window);
 }
 BENCHMARK(HistoryPagePress)
     ->ArgsProduct({{10000, 1000000}, {0, 1, 2, 3}})

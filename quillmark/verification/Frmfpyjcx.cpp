@@ -63,6 +63,18 @@ int32_t pageCountOf(qint64 rows) { return int32_t((rows + Frmfpyjcx::kPageSize -
 
 } // namespace
 
+// A walk down the column's index: each step is the greatest value below the previous one, a seek
+// to the last entry under it, whose row has the last ID of its group of case-equal values.
+QString historyDistinctValuesSql(const QString& column)
+{
+    return QStringLiteral("WITH RECURSIVE Walk(Value) AS ("
+                          "SELECT (SELECT MAX(\"%1\") FROM Invoice WHERE \"%1\" > '') "
+                          "UNION ALL SELECT (SELECT MAX(\"%1\") FROM Invoice WHERE \"%1\" > '' AND \"%1\" < Walk.Value) "
+                          "FROM Walk WHERE Walk.Value IS NOT NULL) "
+                          "SELECT Value FROM Walk WHERE Value IS NOT NULL")
+        .arg(column);
+}
+
 Frmfpyjcx::Frmfpyjcx(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Frmfpyjcx>())
 {
     loadProgramImages();
@@ -95,8 +107,8 @@ void Frmfpyjcx::load()
 {
     setStatus(kReady);
     try {
-        fillDistinct(ui->Combofpzl, QStringLiteral("select DISTINCT FPZL from Invoice ORDER BY FPZL ASC "));
-        fillDistinct(ui->Comfpdm, QStringLiteral("select DISTINCT FPDM from Invoice ORDER BY FPDM ASC "));
+        fillDistinct(ui->Combofpzl, QStringLiteral("FPZL"));
+        fillDistinct(ui->Comfpdm, QStringLiteral("FPDM"));
     } catch (const std::exception& failure) {
         reportFailure(failure);
     }
@@ -114,9 +126,9 @@ void Frmfpyjcx::load()
 }
 
 // The distinct values of one column, empty ones left out, in code page 936 byte order.
-void Frmfpyjcx::fillDistinct(QComboBox* list, const QString& sql)
+void Frmfpyjcx::fillDistinct(QComboBox* list, const QString& column)
 {
-    database::Recordset& rows = reopenSharedRecordset(sql);
+    database::Recordset& rows = reopenSharedRecordset(historyDistinctValuesSql(column));
     QList<QPair<QByteArray, QString>> values;
     LoopYield yield;
     for (; !rows.eof(); rows.moveNext()) {

@@ -23,6 +23,12 @@ struct FrmfpyjcxFields
     int32_t m_intPage = 1;
 };
 
+// The statement the load step reads an indexed text column's list of Invoice with (type FPZL, code
+// FPDM): the distinct values, NULL and empty ones left out, in no set order. One index seek per
+// value rather than a scan of the table; values that differ only in the case of Latin letters come
+// out once, as "SELECT DISTINCT ... ORDER BY" gives them (the row with the last ID).
+QString historyDistinctValuesSql(const QString& column);
+
 class Frmfpyjcx : public QDialog
 {
     Q_OBJECT
@@ -38,7 +44,7 @@ private:
 
     FrmfpyjcxFields& fields() const;
     void load();
-    void fillDistinct(QComboBox* list, const QString& sql);
+    void fillDistinct(QComboBox* list, const QString& column);
     void setStatus(const QString& text);
     void InitList();
     void BeginBusy();

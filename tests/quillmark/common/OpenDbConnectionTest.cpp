@@ -1,5 +1,6 @@
 #include "quillmark/common/DbPasswordFile.h"
 #include "tests/support/FileBytes.h"
+#include "quillmark/common/ShippedSchema.h"
 #include "quillmark/common/mDateBase.h"
 #include "tools/setup/DatabaseSetup.h"
 
@@ -7,8 +8,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace quillmark;
 
@@ -141,6 +144,65 @@ TEST_F(SharedConnectionTest, AFileWithoutTheProgramsTablesIsRefusedAndLeftAsItIs
     }
     OpenDbConnection(path); // the real file still opens
     EXPECT_TRUE(SharedConnection->isOpen());
+}
+
+// The indexes a database holds: name to (statement, root page), so a rebuilt index shows.
+std::map<QString, QPair<QString, qint64>> indexesOf(database::Connection& connection)
+{
+    database::Recordset rows;
+    rows.open(connection, QStringLiteral("SELECT name, sql, rootpage FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+    std::map<QString, QPair<QString, qint64>> indexes;
+    for (; !rows.eof(); rows.moveNext())
+        indexes[rows.text(QStringLiteral("name"))] = {rows.text(QStringLiteral("sql")), rows.value(2).toLongLong()};
+    return indexes;
+}
+
+TEST_F(SharedConnectionTest, OpeningAddsTheShippedIndexesAFileLacksAndLeavesTheOthers)
+{
+    const QStringList shipped = shippedIndexStatements();
+    const struct
+    {
+        const char* name;
+        QStringList dropped; // indexes removed from a fresh file, as a file made before them lacks them
+    } cases[] = {
+        {"made before the type and code indexes", {QStringLiteral("InvoiceByType"), QStringLiteral("InvoiceByCode")}},
+        {"lacking one", {QStringLiteral("InvoiceByCode")}},
+        {"holding every index", {}},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("made%1.mdb").arg(++made));
+        QString error;
+        ASSERT_TRUE(setup::makeDatabase(file, kPassword, QString(), &error)) << error.toStdString();
+        std::map<QString, QPair<QString, qint64>> before;
+        {
+            database::Connection connection;
+            connection.open(file, kPassword.toUtf8());
+            for (const QString& name : c.dropped)
+                connection.execute(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+            before = indexesOf(connection);
+        }
+        const QByteArray bytesBefore = testing_support::readFileBytes(file);
+
+        OpenDbConnection(file);
+        const auto after = indexesOf(*SharedConnection);
+        SharedConnection->close();
+
+        QStringList statements;
+        for (const auto& [name, index] : after)
+            statements << index.first;
+        EXPECT_EQ(QSet<QString>(statements.begin(), statements.end()), QSet<QString>(shipped.begin(), shipped.end()));
+        for (const auto& [name, index] : before) {
+            ASSERT_TRUE(after.count(name)) << name.toStdString();
+            EXPECT_EQ(after.at(name), index) << name.toStdString(); // the same index, not made again
+        }
+        for (const QString& name : c.dropped)
+            EXPECT_TRUE(after.count(name)) << name.toStdString();
+        if (c.dropped.isEmpty()) {
+            EXPECT_EQ(testing_support::readFileBytes(file), bytesBefore);
+        }
+    }
 }
 
 TEST_F(SharedConnectionTest, ThePasswordFileIsReadBackAndOnlyItsOwnerMayReadIt)

@@ -1,8 +1,12 @@
 // 历史验旧数据查询 driven by object name over a real database: the load step, the filters and their
 // messages in order, the date range, paging 18 to a page, 清空, and the query kept across openings.
+#include "platform/codepage/Gbk.h"
+#include "platform/database/Connection.h"
+#include "platform/database/Transaction.h"
 #include "platform/services/Clock.h"
 #include "quillmark/common/CommandWindows.h"
 #include "quillmark/common/WindowRegistry.h"
+#include "quillmark/common/mDateBase.h"
 #include "quillmark/shell/CommandWindowSetup.h"
 #include "quillmark/verification/Frmfpyjcx.h"
 #include "tests/quillmark/verification/OutputFixture.h"
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace quillmark;
@@ -125,6 +130,23 @@ protected:
         return out;
     }
     FrmfpyjcxFields& kept() const { return keptFields<FrmfpyjcxFields>(); }
+    // The list the window showed when it read a column with "select DISTINCT" (on the index, or by a
+    // scan of the table as before the index existed): empty values left out, in code page 936 byte order.
+    QStringList listByDistinct(const QString& column, bool indexed)
+    {
+        QList<QPair<QByteArray, QString>> values;
+        for (const QVariantList& row : query(QStringLiteral("select DISTINCT %1 from Invoice %2 ORDER BY %1 ASC ")
+                                                      .arg(column, indexed ? QString() : QStringLiteral("NOT INDEXED")))) {
+            const QString value = row[0].toString();
+            if (!value.isEmpty())
+                values.append({gbk::encode(value), value});
+        }
+        std::sort(values.begin(), values.end());
+        QStringList texts;
+        for (const auto& value : values)
+            texts << value.second;
+        return texts;
+    }
 
     Frmfpyjcx* m_window = nullptr;
 };
@@ -161,6 +183,66 @@ TEST_F(History, loadFillsTheListsAndLeavesEveryFilterOff)
     EXPECT_FALSE(child<QDateEdit>("DTPicker1_0")->isEnabled());
     check(0);
     EXPECT_TRUE(child<QComboBox>("Combofpzl")->isEnabled());
+}
+
+TEST_F(History, loadListsEqualWhatSelectDistinctGave)
+{
+    const QVariant null;
+    struct Case
+    {
+        const char* name;
+        QVariantList values; // types in ID order; the codes are the same values in reverse order
+    };
+    std::vector<Case> cases{
+        {"no rows", {}},
+        {"only NULL and empty", {null, QString(""), null}},
+        {"case variants, the last one differing in case", {"ab", "AB", "Ab", "x", "aB", "X"}},
+        {"case variants in other orders", {"B", "b", "a", "A", "b", "zZ", "ZZ", "Zz"}},
+        {"letters beyond ASCII keep their case", {"é", "É", "é", "Straße", "STRASSE"}},
+        {"spaces, digits, numbers stored as text", {" ", "  ", "12", 12, 1.5, "1 2", "普通发票 ", "普通发票", null}},
+        {"code page order and characters outside it", {"普通发票", "定额发票", "Ab发票", "😀", "€", "啊", "丂"}},
+        {"groups spread over many rows", {}},
+    };
+    for (int i = 0; i < 300; ++i)
+        cases.back().values << QStringList{"定额发票", "DE", "de", "dE", "", "144001100111"}[i % 6];
+
+    for (const auto& [name, values] : cases) {
+        SCOPED_TRACE(name);
+        {
+            database::Connection& connection = *SharedConnection;
+            database::Transaction writing(connection);
+            connection.execute(QStringLiteral("DELETE FROM Invoice"));
+            for (qsizetype i = 0; i < values.size(); ++i)
+                connection.execute(QStringLiteral("INSERT INTO Invoice (FPZL, FPDM) VALUES (?, ?)"),
+                                   {values[i], values[values.size() - 1 - i]});
+            writing.commit();
+        }
+        open();
+        for (const auto& [list, column] : {std::pair{"Combofpzl", "FPZL"}, std::pair{"Comfpdm", "FPDM"}}) {
+            const QStringList distinct = listByDistinct(QString::fromLatin1(column), true);
+            EXPECT_EQ(listByDistinct(QString::fromLatin1(column), false), distinct) << column;
+            EXPECT_EQ(items(list), distinct) << column << ": " << distinct.join(QLatin1Char('|')).toStdString();
+        }
+        closeWindow();
+    }
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(History, loadListsAreReadBySeeksOnTheirIndexes)
+{
+    for (const auto& [column, index] : {std::pair{"FPZL", "InvoiceByType"}, std::pair{"FPDM", "InvoiceByCode"}}) {
+        SCOPED_TRACE(column);
+        int seeks = 0;
+        for (const QVariantList& step : query(QStringLiteral("EXPLAIN QUERY PLAN ") + historyDistinctValuesSql(QString::fromLatin1(column)))) {
+            const QString detail = step.last().toString();
+            if (!detail.contains(QStringLiteral("TABLE Invoice")))
+                continue;
+            EXPECT_TRUE(detail.startsWith(QStringLiteral("SEARCH TABLE Invoice USING COVERING INDEX %1 (").arg(QLatin1String(index))))
+                << detail.toStdString();
+            ++seeks;
+        }
+        EXPECT_EQ(seeks, 2); // the first step and the recursive one
+    }
 }
 
 TEST_F(History, refusedQueriesShowTheirMessageInOrderAndForgetTheQuery)
