@@ -9,8 +9,9 @@
 #include "platform/services/MessageService.h"
 #include "platform/widgets/HostUnits.h"
 #include "quillmark/admin/AdminFailure.h"
-#include "quillmark/admin/TimeSlice.h"
+#include "quillmark/admin/DisabledWhileRunning.h"
 #include "quillmark/common/Blanks.h"
+#include "quillmark/common/LoopYield.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
@@ -144,9 +145,9 @@ void CodeTableEditor::fillList()
         QList<QTreeWidgetItem*> items;
         items.reserve(rows.recordCount());
         const DisabledWhileRunning disabled(this);
-        TimeSlice slice;
+        LoopYield pacer;
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            slice.yieldWhenDue();
+            pacer.maybeYield();
             auto* item = new QTreeWidgetItem;
             item->setText(0, rows.text(QStringLiteral("ID")));
             for (int i = 0; i < m_kind.fields.size(); ++i)
@@ -177,12 +178,12 @@ void CodeTableEditor::onSelectAll(bool checked)
     {
         const QSignalBlocker blocker(ui->lvwTable);
         const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
-        TimeSlice slice;
+        LoopYield pacer;
         for (int row = 0, rows = ui->lvwTable->topLevelItemCount(); row < rows; ++row) {
             QTreeWidgetItem* item = ui->lvwTable->topLevelItem(row);
             if (item->checkState(0) != state)
                 item->setCheckState(0, state);
-            slice.yieldWhenDue();
+            pacer.maybeYield();
         }
     }
     setEnabled(true);
@@ -416,7 +417,7 @@ QString CodeTableEditor::keyCondition() const
 void CodeTableEditor::deleteCheckedRows()
 {
     QTreeWidget* list = ui->lvwTable;
-    TimeSlice slice;
+    LoopYield pacer;
     QList<QTreeWidgetItem*> kept;
     QList<QTreeWidgetItem*> removed;
     QVariantList keys;
@@ -430,7 +431,7 @@ void CodeTableEditor::deleteCheckedRows()
         keys.append(item->text(0).toLongLong());
         for (int i = 0; i < m_kind.fields.size(); ++i)
             keys.append(trimBlanks(item->text(i + 1)));
-        slice.yieldWhenDue();
+        pacer.maybeYield();
     }
 
     // One transaction; the keys go in as bound values, as many rows per statement as SQLite binds.
@@ -452,7 +453,7 @@ void CodeTableEditor::deleteCheckedRows()
                                .arg(m_kind.table, QStringLiteral("?,").repeated(rows - 1) + QLatin1Char('?'), keyCondition(),
                                     QStringList(rows, tuple).join(QLatin1Char(','))),
                            values);
-        slice.yieldWhenDue();
+        pacer.maybeYield();
     }
     transaction.commit();
 

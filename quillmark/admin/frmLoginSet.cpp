@@ -8,10 +8,11 @@
 #include "platform/services/MessageService.h"
 #include "quillmark/admin/AdminFailure.h"
 #include "quillmark/admin/OperatorRights.h"
-#include "quillmark/admin/TimeSlice.h"
+#include "quillmark/admin/DisabledWhileRunning.h"
 #include "quillmark/admin/frmAddUser.h"
 #include "quillmark/admin/frmPassWord.h"
 #include "quillmark/admin/frmUserProperites.h"
+#include "quillmark/common/LoopYield.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
@@ -102,11 +103,12 @@ void frmLoginSet::fillList(database::Recordset& rows, bool yielding)
     list->setColumnCount(int(kHeaders.size()));
     list->setHeaderLabels(kHeaders);
     const QIcon icon(QStringLiteral(":/images/login.png"));
+    const QSignalBlocker quietList(list);
     const DisabledWhileRunning disabled(this, yielding);
-    TimeSlice slice;
+    LoopYield pacer;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         if (yielding)
-            slice.yieldWhenDue();
+            pacer.maybeYield();
         auto* item = new QTreeWidgetItem(list);
         item->setText(0, rows.text(QStringLiteral("UserName")));
         item->setIcon(0, icon);

@@ -1,20 +1,80 @@
 #include "quillmark/common/LoopYield.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
+
+#include <chrono>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace quillmark {
 namespace {
 constexpr qint64 kYieldMilliseconds = 30;
+
+qint64 steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-LoopYield::LoopYield() { m_since.start(); }
+// Input from the window system stays queued during a held yield (ExcludeUserInputEvents). Input
+// events the program posted would still be delivered: while the yield runs, this filter keeps a copy
+// of each and posts it again afterwards. Event loops opened inside the yield (a message box) and
+// input sent directly are left alone.
+class PostedInputHold : public QObject
+{
+public:
+    PostedInputHold() : m_loopLevel(QThread::currentThread()->loopLevel())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PostedInputHold() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (auto& [receiver, event] : m_held)
+            if (receiver)
+                QCoreApplication::postEvent(receiver, event.release());
+    }
+    PostedInputHold(const PostedInputHold&) = delete;
+    PostedInputHold& operator=(const PostedInputHold&) = delete;
 
-bool LoopYield::isDue() const { return m_since.elapsed() >= kYieldMilliseconds; }
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!event->isInputEvent() || event->spontaneous() || QThread::currentThread()->loopLevel() != m_loopLevel)
+            return false;
+        m_held.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
+        return true;
+    }
+
+private:
+    int m_loopLevel;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_held;
+};
+
+} // namespace
+
+LoopYield::LoopYield(UserInput input, Milliseconds now)
+    : m_input(input)
+    , m_now(now ? std::move(now) : Milliseconds(steadyMilliseconds))
+    , m_since(m_now())
+{
+}
+
+bool LoopYield::isDue() const { return m_now() - m_since >= kYieldMilliseconds; }
 
 void LoopYield::yieldNow()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_since.restart();
+    if (m_input == UserInput::Handled) {
+        QCoreApplication::processEvents();
+    } else {
+        const PostedInputHold hold;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_since = m_now();
 }
 
 void LoopYield::maybeYield()

@@ -8,6 +8,7 @@
 #include "platform/services/MessageService.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/CenterTopmost.h"
+#include "quillmark/common/LoopYield.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MdlRW_Ini.h"
 #include "quillmark/common/WindowRegistry.h"
@@ -16,7 +17,6 @@
 #include "quillmark/printing/frmInfo.h"
 #include "quillmark/printing/mPrint.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <cmath>
@@ -116,8 +116,9 @@ bool FrmModual1_PrintTrain::checkBeforePrinting()
             ui->Txtissuer->selectAll();
         return false;
     }
+    LoopYield pacer;
     for (int row = 0; row < kRows; ++row) {
-        QCoreApplication::processEvents();
+        pacer.maybeYield();
         QLineEdit* amount = box(Column::Amount, row);
         if (!isBlank(box(Column::Item, row)->text()) && isBlank(amount->text())) {
             services::showMessage(this, QStringLiteral("在开票之前请输入第%1条品名名称的金额").arg(row + 1), kHint,

@@ -4,8 +4,6 @@
 
 #include "quillmark/common/ProgramImages.h"
 
-#include <QTimer>
-
 namespace quillmark {
 namespace {
 constexpr int kLastTick = 150;
@@ -15,7 +13,7 @@ constexpr int kTickMs = 20;
 frmInfo::frmInfo(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , ui(std::make_unique<Ui::frmInfo>())
-    , Timer1(new QTimer(this))
+    , m_timer(this, kTickMs, [this](int ticks) { return showTick(ticks); })
 {
     loadProgramImages();
     ui->setupUi(this);
@@ -27,27 +25,22 @@ frmInfo::frmInfo(QWidget* parent)
     messageFont.setPointSizeF(9.75);
     ui->Label1->setFont(messageFont);
 
-    Timer1->setObjectName(QStringLiteral("Timer1"));
     ui->ProgressBar1->setRange(0, kLastTick);
     ui->ProgressBar1->setValue(0);
-    Timer1->setInterval(kTickMs);
-    connect(Timer1, &QTimer::timeout, this, &frmInfo::tick);
-    Timer1->start();
 }
 
 frmInfo::~frmInfo() = default;
 
-void frmInfo::stopTimer() { Timer1->stop(); }
+void frmInfo::stopTimer() { m_timer.stop(); }
 
-void frmInfo::tick()
+TickTimer::Next frmInfo::showTick(int ticks)
 {
-    if (m_ticks > kLastTick) {
-        Timer1->stop();
+    if (ticks > kLastTick) {
         close();
-        return;
+        return TickTimer::Next::Stop;
     }
-    ui->ProgressBar1->setValue(m_ticks);
-    ++m_ticks;
+    ui->ProgressBar1->setValue(ticks);
+    return TickTimer::Next::Count;
 }
 
 } // namespace quillmark

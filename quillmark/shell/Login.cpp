@@ -7,6 +7,7 @@
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/DatabaseRecovery.h"
 #include "quillmark/common/DbPasswordFile.h"
+#include "quillmark/common/LoopYield.h"
 #include "quillmark/shell/frmMain.h"
 #include "quillmark/shell/HelpFile.h"
 #include "quillmark/common/mDateBase.h"
@@ -21,7 +22,7 @@
 #include "quillmark/common/WindowRegistry.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QSignalBlocker>
 
 using services::MessageIcon;
 using services::showMessage;
@@ -70,9 +71,14 @@ void Login::fillUserList()
     SharedRecordset = std::make_unique<database::Recordset>();
     SharedRecordset->open(openSharedConnection(), QStringLiteral("Select * From [User]"));
     const QString shownText = ui->CmbUser->currentText();
-    for (; !SharedRecordset->eof(); SharedRecordset->moveNext()) {
-        ui->CmbUser->addItem(SharedRecordset->text(QStringLiteral("UserName")));
-        QCoreApplication::processEvents();
+    {
+        // The loop owns the shared record set: no input is handled until it is done.
+        const QSignalBlocker quietList(ui->CmbUser);
+        LoopYield pacer;
+        for (; !SharedRecordset->eof(); SharedRecordset->moveNext()) {
+            ui->CmbUser->addItem(SharedRecordset->text(QStringLiteral("UserName")));
+            pacer.maybeYield();
+        }
     }
     SharedRecordset->close();
     // Adding entries does not change the text the box shows.

@@ -3,9 +3,8 @@
 #include "ui_frmComunation.h"
 
 #include "quillmark/common/ProgramImages.h"
-#include <QCoreApplication>
+
 #include <QHideEvent>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -18,7 +17,7 @@ constexpr int kLastTick = 220;
 frmComunation::frmComunation(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::frmComunation>())
-    , Timer1(new QTimer(this))
+    , m_timer(this, kTickMs, [this](int ticks) { return showTick(ticks); })
 {
     loadProgramImages();
     ui->setupUi(this);
@@ -26,10 +25,6 @@ frmComunation::frmComunation(QWidget* parent)
     ui->prgComm->setRange(0, 110);
     for (QLabel* frame : m_frames)
         frame->setVisible(frame == ui->pctCom1);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kTickMs);
-    connect(Timer1, &QTimer::timeout, this, &frmComunation::tick);
-    Timer1->start();
 }
 
 frmComunation::~frmComunation() = default;
@@ -40,16 +35,17 @@ int frmComunation::barValueFor(int ticks)
     return (ticks % 2 != 0 && half % 2 != 0) ? half + 1 : half;
 }
 
-void frmComunation::tick()
+TickTimer::Next frmComunation::showTick(int ticks)
 {
-    QCoreApplication::processEvents();
-    if (m_ticks > kLastTick) {
-        ui->prgComm->setValue(ui->prgComm->minimum());
-        m_ticks = 0;
-    } else {
-        ui->prgComm->setValue(barValueFor(m_ticks));
-    }
-    ++m_ticks;
+    m_pacer.maybeYield();
+    const bool startAgain = ticks > kLastTick;
+    ui->prgComm->setValue(startAgain ? ui->prgComm->minimum() : barValueFor(ticks));
+    showNextFrame();
+    return startAgain ? TickTimer::Next::StartAgain : TickTimer::Next::Count;
+}
+
+void frmComunation::showNextFrame()
+{
     const auto shown = std::find_if(m_frames.begin(), m_frames.end(), [](QLabel* frame) { return !frame->isHidden(); });
     const auto next = (shown == m_frames.end() || shown + 1 == m_frames.end()) ? m_frames.begin() : shown + 1;
     if (shown != m_frames.end())
@@ -62,7 +58,7 @@ void frmComunation::hideEvent(QHideEvent* event)
     // Closing (by the code that showed the window, or Esc) fills the bar and stops the timer.
     if (!event->spontaneous()) {
         ui->prgComm->setValue(ui->prgComm->maximum());
-        Timer1->stop();
+        m_timer.stop();
     }
     QDialog::hideEvent(event);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The communicating window "通信中": an animation of six frames and a bar that climbs from 0 to 110
 // in 221 ticks of 130 ms and starts again. It has no button; the code that shows it closes it.
+#include "quillmark/common/LoopYield.h"
+#include "quillmark/common/TickTimer.h"
+
 #include <QDialog>
 #include <array>
 #include <memory>
 
 class QLabel;
-class QTimer;
 namespace Ui {
 class frmComunation;
 }
@@ -22,8 +24,8 @@ public:
     ~frmComunation() override;
 
     // One tick of Timer1 (public so a caller or test can drive the window without waiting).
-    void tick();
-    int tickCount() const { return m_ticks; }
+    void tick() { m_timer.tick(); }
+    int tickCount() const { return m_timer.count(); }
     // The bar's value for a tick count: half of it, halves to the even neighbour.
     static int barValueFor(int ticks);
 
@@ -31,10 +33,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    TickTimer::Next showTick(int ticks);
+    void showNextFrame();
+
     std::unique_ptr<Ui::frmComunation> ui;
     std::array<QLabel*, 6> m_frames{};
-    QTimer* Timer1;
-    qint16 m_ticks = 0;
+    // A caller busy with the communication drives tick() itself: the window repaints meanwhile.
+    LoopYield m_pacer;
+    TickTimer m_timer;
 };
 
 } // namespace quillmark
