@@ -2,6 +2,7 @@
 
 #include "quillmark/common/Blanks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -101,6 +102,7 @@ Reading read(QStringView text, int scale, const NumberForm& form)
 
 qint64 rounded(qint64 units, int scale, int decimals, Rounding rounding)
 {
+    decimals = std::clamp(decimals, 0, scale);
     const quint64 unit = quint64(unitsPerWhole(scale - decimals));
     quint64 quotient = roundedQuotient(magnitudeOf(units), unit, rounding);
     if (quotient * unit > quint64(std::numeric_limits<qint64>::max()))
@@ -111,6 +113,7 @@ qint64 rounded(qint64 units, int scale, int decimals, Rounding rounding)
 
 QString text(qint64 units, int scale, int decimals, Rounding rounding)
 {
+    decimals = std::clamp(decimals, 0, scale);
     const quint64 shown = roundedQuotient(magnitudeOf(units), quint64(unitsPerWhole(scale - decimals)), rounding);
     const quint64 perWhole = quint64(unitsPerWhole(decimals));
     QString result = QString::number(shown / perWhole);
@@ -145,6 +148,7 @@ std::optional<qint64> fromReal(double value, int scale, int decimals)
 {
     if (!std::isfinite(value) || std::fabs(value) > kLargestReal)
         return std::nullopt;
+    decimals = std::clamp(decimals, 0, scale);
     const double scaled = value * double(unitsPerWhole(decimals));
     if (std::fabs(scaled) >= 9e18)
         return std::nullopt;

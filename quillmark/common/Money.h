@@ -29,7 +29,8 @@ struct NumberForm
     bool yuanSign = true;      // every "￥" is disregarded
 };
 
-// The routines behind Fixed, over whole numbers of units of 10^-scale.
+// The routines behind Fixed, over whole numbers of units of 10^-scale; decimals outside 0 to scale
+// count as the nearer end.
 namespace fixedpoint {
 
 struct Reading

@@ -425,8 +425,10 @@ bool FrmModual1_PrintTrain::amountCheck(int row)
     if (!IsMoney(checked))
         return refuse(amount, QStringLiteral("您输入的金额不合法，请检查后重新输入！"));
     if (!isBlank(amount->text())) {
-        const Money value = Money::valueOf(amount->text());
-        amount->setText(value.isZero() ? QString() : value.text(2, Rounding::HalfToEven));
+        // An amount beyond the fixed-point range keeps its text; the limit check below refuses it.
+        const Money::Reading value = Money::read(amount->text());
+        if (value.status != NumberRead::OutOfRange)
+            amount->setText(value.value.isZero() ? QString() : value.value.text(2, Rounding::HalfToEven));
     }
     if (!isBlank(amount->text()) && Money::valueOf(amount->text()) > kInvoiceLimit)
         return refuse(amount, kOverLimit);
