@@ -4,6 +4,7 @@
 #include <QString>
 
 namespace database {
+class Connection;
 class Recordset;
 }
 
@@ -19,5 +20,14 @@ struct UserRights
     static UserRights ofRow(const database::Recordset& row);
     static bool granted(const QString& fieldText);
 };
+
+// The rights a command asks for one at a time before it opens its window.
+enum class UserRight { CanInvoice, CanReport, CanHalt };
+
+// Whether the operator named userName holds the right. The name is read as the login reads it
+// (blanks at the ends disregarded); an unknown operator holds no right. Throws database::Error when
+// the row cannot be read, which the callers report (grantedOrReported, DatabaseFailure.h) instead
+// of taking it for "does not hold".
+bool operatorHolds(database::Connection& connection, const QString& userName, UserRight right);
 
 } // namespace quillmark

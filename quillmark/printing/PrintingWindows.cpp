@@ -1,6 +1,5 @@
 #include "quillmark/printing/PrintingWindows.h"
 
-#include "platform/database/Recordset.h"
 #include "quillmark/common/CommandWindows.h"
 #include "quillmark/common/DatabaseFailure.h"
 #include "quillmark/common/SharedQuery.h"
@@ -15,13 +14,7 @@
 
 namespace quillmark {
 
-bool currentUserCanInvoice()
-{
-    database::Recordset user;
-    user.open(openSharedConnection(), QStringLiteral("SELECT CanInvoice FROM \"User\" WHERE UserName = ?"),
-              {CurrentUser});
-    return !user.eof() && UserRights::granted(user.text(QStringLiteral("CanInvoice")));
-}
+bool currentUserCanInvoice() { return operatorHolds(openSharedConnection(), CurrentUser, UserRight::CanInvoice); }
 
 void registerPrintingWindows()
 {

@@ -1,6 +1,5 @@
 #include "quillmark/queries/QueryWindows.h"
 
-#include "platform/database/Recordset.h"
 #include "quillmark/common/CommandWindows.h"
 #include "quillmark/common/DatabaseFailure.h"
 #include "quillmark/common/SharedQuery.h"
@@ -13,12 +12,11 @@
 namespace quillmark {
 namespace {
 
-const QString kCanReport = QStringLiteral("CanReport");
-const QString kCanHalt = QStringLiteral("CanHalt");
+bool currentUserHolds(UserRight right) { return operatorHolds(openSharedConnection(), CurrentUser, right); }
 
 void openTaxExport(TaxExportKind kind, QWidget* parent)
 {
-    if (!grantedOrReported(parent, [] { return currentUserHolds(kCanHalt); }))
+    if (!grantedOrReported(parent, [] { return currentUserHolds(UserRight::CanHalt); }))
         return;
     if (frmQuery* open = openWindowOf<frmQuery>())
         open->close(); // one export window at a time, of the kind asked for
@@ -27,21 +25,10 @@ void openTaxExport(TaxExportKind kind, QWidget* parent)
 
 } // namespace
 
-bool currentUserHolds(const QString& right)
-{
-    // The field name is one of the fixed names above, never user text.
-    if (right != kCanReport && right != kCanHalt)
-        return false;
-    database::Recordset user;
-    user.open(openSharedConnection(), QStringLiteral("SELECT %1 FROM \"User\" WHERE UserName = ?").arg(right),
-              {CurrentUser});
-    return user.recordCount() > 0 && UserRights::granted(user.text(right));
-}
-
 void registerQueryWindows()
 {
     setCommandWindow(CommandWindow::InvoiceDetailQuery, [](QWidget* parent) {
-        if (grantedOrReported(parent, [] { return currentUserHolds(kCanReport); }))
+        if (grantedOrReported(parent, [] { return currentUserHolds(UserRight::CanReport); }))
             openWindow<frmFind>(parent)->exec();
     });
     setCommandWindow(CommandWindow::TaxDailyExport, [](QWidget* parent) { openTaxExport(TaxExportKind::Daily, parent); });

@@ -1,16 +1,10 @@
 #pragma once
 // The detail query and the tax-office export windows open only through their command hooks.
-#include <QString>
-
 namespace quillmark {
 
 // Registers the openers of the detail query (right CanReport) and the two tax-office exports
 // (right CanHalt). Without the right an opener opens nothing; when the right cannot be read it
 // reports the database failure and opens nothing.
 void registerQueryWindows();
-
-// Whether the operator who is logged in holds the right (a field of table User) "是"; throws
-// database::Error when it cannot be read.
-bool currentUserHolds(const QString& right);
 
 } // namespace quillmark

@@ -9,6 +9,7 @@
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/DatabaseFailure.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/Money.h"
 #include "quillmark/common/MdlRW_Ini.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
@@ -239,7 +240,7 @@ void Frmfpxxlr::LoadRecords(const QString& fileName)
 void Frmfpxxlr::setTotals(qint64 copies, qint64 amount, bool any)
 {
     ui->Txtzzs->setText(any ? QString::number(copies) : QString());
-    ui->Txtyye->setText(any ? amountText(amount) : QString());
+    ui->Txtyye->setText(any ? Money::fromUnits(amount).text(2) : QString());
 }
 
 // ---------------------------------------------------------------------------------------------

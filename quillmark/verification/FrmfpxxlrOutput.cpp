@@ -7,6 +7,8 @@
 
 #include "platform/services/Clock.h"
 #include "platform/services/MessageService.h"
+#include "quillmark/common/SharedQuery.h"
+#include "quillmark/common/UserRights.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/common/LoopYield.h"
@@ -70,7 +72,7 @@ void Frmfpxxlr::onExportXml()
     if (m_outputRunning)
         return;
     bool mayExport = false;
-    if (!guarded([&] { mayExport = operatorMayExport(CurrentUser); }))
+    if (!guarded([&] { mayExport = operatorHolds(openSharedConnection(), CurrentUser, UserRight::CanHalt); }))
         return;
     if (!mayExport) {
         inform(this, QStringLiteral("您没有税局文件导出的权限！"));

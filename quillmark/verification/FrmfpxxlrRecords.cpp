@@ -8,6 +8,7 @@
 #include "platform/widgets/LeaveCheck.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/Money.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/verification/RecordRow.h"
 #include "quillmark/verification/VerificationStore.h"
@@ -172,10 +173,10 @@ QString Frmfpxxlr::amountLeaveCheck(QLineEdit* box, const QString& message)
             return QString();
         }
         // A text that passes only because its "-" signs are disregarded ("-", "1-2") is refused.
-        const std::optional<qint64> value = amountFromText(box->text());
-        if (!value)
+        const auto value = Money::read(box->text(), kEnteredAmount);
+        if (!value.isRead())
             return message;
-        box->setText(*value == 0 ? QString() : amountText(*value));
+        box->setText(value.value.isZero() ? QString() : value.value.text(2));
     }
     PadDecimalsBox(box);
     return QString();
@@ -251,7 +252,7 @@ bool Frmfpxxlr::passesRecordChecks()
     // An amount or tax typed but not yet left is read here; one that is no amount is refused.
     const std::pair<QLineEdit*, QString> amounts[] = {{ui->Txtsubamount, kAmountWrong}, {ui->Txtse, kTaxWrong}};
     for (const auto& [box, message] : amounts) {
-        if (!isBlank(box->text()) && !amountFromText(box->text())) {
+        if (!isBlank(box->text()) && !Money::read(box->text(), kEnteredAmount).isRead()) {
             services::showMessage(this, message, kHint, exclamation);
             box->setEnabled(true);
             focusAndSelect(box, true);
@@ -275,8 +276,8 @@ bool Frmfpxxlr::readRecord(VerificationRecord& record)
     ui->Txtjshm->setText(record.lastNumber);
     record.start = ui->DTPicker1_0->date();
     record.end = ui->DTPicker1_1->date();
-    record.amount = isBlank(ui->Txtsubamount->text()) ? 0 : *amountFromText(ui->Txtsubamount->text());
-    record.tax = isBlank(ui->Txtse->text()) ? 0 : *amountFromText(ui->Txtse->text());
+    record.amount = amountOf(ui->Txtsubamount->text());
+    record.tax = amountOf(ui->Txtse->text());
     return true;
 }
 
@@ -316,7 +317,7 @@ void Frmfpxxlr::onAdd()
     appendRecordRow(record);
     ui->Txtzzs->setText(QString::number(wholeNumberOf(ui->Txtzzs->text()) + record.copies));
     if (amountTyped)
-        ui->Txtyye->setText(amountText(amountOf(ui->Txtyye->text()) + record.amount));
+        ui->Txtyye->setText(Money::fromUnits(amountOf(ui->Txtyye->text()) + record.amount).text(2));
     ClearInputs();
 }
 
@@ -360,9 +361,10 @@ void Frmfpxxlr::onModify()
     else
         ui->Txtzzs->setText(QString::number(wholeNumberOf(ui->Txtzzs->text()) + record.copies - oldCopies));
     if (!ui->Txtyye->text().isEmpty())
-        ui->Txtyye->setText(amountText(amountOf(ui->Txtyye->text()) + (amountTyped ? record.amount : 0) - oldAmount));
+        ui->Txtyye->setText(
+            Money::fromUnits(amountOf(ui->Txtyye->text()) + (amountTyped ? record.amount : 0) - oldAmount).text(2));
     else
-        ui->Txtyye->setText(amountTyped ? amountText(record.amount) : QStringLiteral("0.00"));
+        ui->Txtyye->setText(amountTyped ? Money::fromUnits(record.amount).text(2) : QStringLiteral("0.00"));
     services::showMessage(this, QStringLiteral("发票验旧信息修改成功"), kHint);
     ClearInputs();
     state.SelRow = -1;
@@ -438,6 +440,6 @@ QTreeWidgetItem* Frmfpxxlr::recordRowWithId(qint64 id) const
 
 qint64 Frmfpxxlr::wholeNumberOf(const QString& text) { return trimBlanks(text).toLongLong(); }
 
-qint64 Frmfpxxlr::amountOf(const QString& text) { return amountFromText(text).value_or(0); }
+qint64 Frmfpxxlr::amountOf(const QString& text) { return Money::read(text, kEnteredAmount).value.units(); }
 
 } // namespace quillmark

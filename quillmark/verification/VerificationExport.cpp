@@ -6,7 +6,6 @@
 #include "platform/services/MessageService.h"
 #include "platform/database/Recordset.h"
 #include "quillmark/common/SharedQuery.h"
-#include "quillmark/common/UserRights.h"
 #include "quillmark/verification/VerificationXml.h"
 
 #include <QHash>
@@ -20,15 +19,6 @@ const QString kHint = QStringLiteral("提示");
 void inform(QWidget* parent, const QString& text) { services::showMessage(parent, text, kHint); }
 
 } // namespace
-
-bool operatorMayExport(const QString& userName)
-{
-    database::Recordset& row =
-        reopenSharedRecordset(QStringLiteral("SELECT CanHalt FROM \"User\" WHERE UserName = ?"), {userName.trimmed()});
-    const bool granted = !row.eof() && UserRights::granted(row.text(QStringLiteral("CanHalt")));
-    closeSharedRecordset();
-    return granted;
-}
 
 QString exportFileName(const QString& taxpayerId, const QDate& exportDay)
 {

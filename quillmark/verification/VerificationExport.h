@@ -12,9 +12,6 @@ class QWidget;
 
 namespace quillmark {
 
-// Whether the operator holds the right 税局文件导出 (CanHalt of table User). Throws database::Error.
-bool operatorMayExport(const QString& userName);
-
 // The export's name: taxpayer number, "_", the export's year and month, ".xml".
 QString exportFileName(const QString& taxpayerId, const QDate& exportDay);
 

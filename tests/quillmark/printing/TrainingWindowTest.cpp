@@ -197,6 +197,11 @@ TEST_F(TrainingWindow, ChecksAndTotals)
          true, false},
         {"amount with letters", {{"Txtsubamount_0", "12a"}}, QStringLiteral("您输入的金额不合法，请检查后重新输入！"),
          "Txtsubamount_0", "", "", "12a", "", true, false},
+        // Fifteen digits (the boxes' length) lie beyond the 64-bit fixed-point range: still over the limit.
+        {"amount of 15 digits", {{"Txtsubamount_0", "999999999999999"}}, kOverLimit, "Txtsubamount_0", "", "",
+         "999999999999999", "", true, false},
+        {"price of 15 digits", {{"Txtprice_0", "999999999999999"}}, QStringLiteral("您输入的单价过大，请检查后重新输入！"),
+         "Txtprice_0", "", "999999999999999", "", "", true, false},
         {"two rows of 600000.00", {{"Txtsubamount_0", "600000"}, {"Txtsubamount_1", "600000.00"}}, kOverLimit,
          "Txtsubamount_1", "", "", "600000.00", "￥1200000.00", true, true},
         {"a total of exactly 1000000.00", {{"Txtsubamount_0", "400000"}, {"Txtsubamount_1", "600000"}}, "", "Txtpayer",
