@@ -2,9 +2,9 @@
 
 #include "platform/codepage/Gbk.h"
 #include "quillmark/common/Blanks.h"
+#include "quillmark/common/Money.h"
 
 #include <QLineEdit>
-#include <QLocale>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -13,13 +13,14 @@ namespace quillmark {
 namespace {
 
 constexpr QChar kYuanSign(0xFFE5); // ￥
-constexpr double kMaxQuantityDigits = 16777215.0; // 2^24 - 1
+constexpr qint64 kMaxQuantityDigits = 16777215; // 2^24 - 1
 constexpr int kQuantityDecimals = 8;
 constexpr int kAmountDecimals = 2;
 constexpr qsizetype kMaxMoneyLength = 32767; // longer texts overflow the check's character counter
-constexpr qint64 kFixedScale = 10000;        // fixed-point amounts carry four decimal places
-constexpr qint64 kCentsUnit = kFixedScale / 100;
 constexpr int kInvoiceNumberDigits = 8;
+constexpr int kInvoiceNumberScale = 4; // invoice numbers are read as amounts are, to four decimals
+// The texts these routines read: the callers have removed "￥" where it may stand.
+constexpr NumberForm kPlainNumber{.yuanSign = false};
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -51,122 +52,19 @@ bool holdsSecondPoint(QStringView s)
     return point >= 0 && s.indexOf(u'.', point + 1) >= 0;
 }
 
-// A number as the conversions read it: blanks at the ends, an optional sign, digits with at most
-// one point and at least one digit.
-struct NumberParts
-{
-    bool negative = false;
-    QString whole;
-    QString fraction;
-};
-
-bool allDigits(QStringView s)
-{
-    for (const QChar c : s)
-        if (!isDigit(c))
-            return false;
-    return true;
-}
-
-std::optional<NumberParts> splitNumber(QStringView text)
-{
-    QString rest = trimBlanks(text);
-    NumberParts parts;
-    if (rest.startsWith(u'-') || rest.startsWith(u'+')) {
-        parts.negative = rest.startsWith(u'-');
-        rest.remove(0, 1);
-    }
-    const qsizetype point = rest.indexOf(u'.');
-    parts.whole = point < 0 ? rest : rest.left(point);
-    parts.fraction = point < 0 ? QString() : rest.mid(point + 1);
-    if (parts.whole.isEmpty() && parts.fraction.isEmpty())
-        return std::nullopt;
-    if (!allDigits(parts.whole) || !allDigits(parts.fraction))
-        return std::nullopt;
-    return parts;
-}
-
-std::optional<double> toDouble(QStringView text)
-{
-    const auto parts = splitNumber(text);
-    if (!parts)
-        return std::nullopt;
-    const QString canonical = (parts->negative ? QStringLiteral("-") : QString())
-        + (parts->whole.isEmpty() ? QStringLiteral("0") : parts->whole) + u'.'
-        + (parts->fraction.isEmpty() ? QStringLiteral("0") : parts->fraction);
-    bool ok = false;
-    const double value = QLocale::c().toDouble(canonical, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-// The decimals beyond the fourth round the fourth half to even.
-bool roundsUpBeyondFourth(QStringView fraction, qint64 keptValue)
-{
-    if (fraction.size() <= 4)
-        return false;
-    const int next = fraction[4].digitValue();
-    bool moreAfter = false;
-    for (const QChar c : fraction.mid(5))
-        moreAfter = moreAfter || c != u'0';
-    return next > 5 || (next == 5 && (moreAfter || keptValue % 2 != 0));
-}
-
-// The text as a fixed-point number scaled by 10000; nothing when it does not read as a number or
-// overflows the 64-bit range.
-std::optional<qint64> toFixed(QStringView text)
-{
-    const auto parts = splitNumber(text);
-    if (!parts)
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : parts->whole)
-        if (__builtin_mul_overflow(value, 10, &value)
-            || __builtin_add_overflow(value, c.digitValue(), &value))
-            return std::nullopt;
-    if (__builtin_mul_overflow(value, kFixedScale, &value))
-        return std::nullopt;
-    qint64 decimals = 0;
-    for (int i = 0; i < 4; ++i)
-        decimals = decimals * 10 + (i < parts->fraction.size() ? parts->fraction[i].digitValue() : 0);
-    if (roundsUpBeyondFourth(parts->fraction, decimals))
-        ++decimals;
-    if (__builtin_add_overflow(value, decimals, &value))
-        return std::nullopt;
-    return parts->negative ? -value : value;
-}
-
-quint64 magnitudeOf(qint64 value) { return value < 0 ? 0 - quint64(value) : quint64(value); }
-
-// value / unit rounded half away from zero, as the number formats round.
-qint64 roundedDivision(qint64 value, qint64 unit)
-{
-    const quint64 magnitude = magnitudeOf(value);
-    qint64 quotient = qint64(magnitude / quint64(unit));
-    if (2 * (magnitude % quint64(unit)) >= quint64(unit))
-        ++quotient;
-    return value < 0 ? -quotient : quotient;
-}
-
-// Cents as "0.00" text.
-QString centsText(qint64 cents)
-{
-    const quint64 magnitude = magnitudeOf(cents);
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
-
 void emptyToZero(QString& text)
 {
     if (text.isEmpty())
         text = QStringLiteral("0");
 }
 
-// A blank amount counts as zero.
-std::optional<qint64> amountValue(QStringView text)
+// A blank amount counts as zero; nothing for text that is no number or out of range.
+std::optional<Money> summand(QStringView text)
 {
-    return isBlank(text) ? std::optional<qint64>(0) : toFixed(text);
+    if (isBlank(text))
+        return Money();
+    const auto value = Money::read(text, kPlainNumber);
+    return value.isRead() ? std::optional<Money>(value.value) : std::nullopt;
 }
 
 // Two decimals appended as needed: "12" -> "12.00", "12.5" -> "12.50", "12." -> "12.00".
@@ -183,12 +81,6 @@ QString withTwoDecimals(const QString& s)
 bool isZeroOrPoint(QStringView s) { return s == u"0" || s == u"."; }
 
 QString withLeadingZero(const QString& s) { return s.startsWith(u'.') ? u'0' + s : s; }
-
-// The shortest decimal form of a number, without exponent and with a "0" before the point below 1.
-QString shortestText(double value)
-{
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
 
 const std::array<QString, 10> kCapitalDigits = {
     QStringLiteral("零"), QStringLiteral("壹"), QStringLiteral("贰"), QStringLiteral("叁"),
@@ -301,19 +193,19 @@ bool IsValidQuantity(QString& s)
         if (s.startsWith(u'.'))
             return false;
         if (s.startsWith(u'0')) {
-            const auto decimals = toDouble(QStringView(s).right(kQuantityDecimals));
-            if (!decimals || *decimals > kMaxQuantityDigits)
+            const auto decimals = fixedpoint::read(QStringView(s).right(kQuantityDecimals), 0, kPlainNumber);
+            if (decimals.status != NumberRead::Read || decimals.units > kMaxQuantityDigits)
                 return false;
         }
     }
     if (holdsSecondPoint(s))
         return false;
-    const auto value = toDouble(s);
-    if (!value)
+    const auto value = Quantity::read(s, kPlainNumber);
+    if (!value.isRead())
         return false;
-    s = shortestText(*value).remove(u'.');
-    const auto digits = toDouble(s);
-    return digits && *digits <= kMaxQuantityDigits;
+    s = value.value.shortestText().remove(u'.');
+    const auto digits = fixedpoint::read(s, 0, kPlainNumber);
+    return digits.status == NumberRead::Read && digits.units <= kMaxQuantityDigits;
 }
 
 QString MultiplyAmount(QString& a, QString& b)
@@ -322,11 +214,12 @@ QString MultiplyAmount(QString& a, QString& b)
     b.remove(kYuanSign);
     if (isBlank(a) || isBlank(b))
         return QString();
-    const auto first = toDouble(a);
-    const auto second = toDouble(b);
-    if (!first || !second)
+    const auto first = Quantity::read(a, kPlainNumber);
+    const auto second = Quantity::read(b, kPlainNumber);
+    if (!first.isRead() || !second.isRead())
         return QString();
-    const double cents = std::nearbyint(*first * *second * 100.0); // half to even
+    // The product of two exact values, rounded to cents in floating point (half to even).
+    const double cents = std::nearbyint(first.value.toReal() * second.value.toReal() * 100.0);
     if (cents == 0.0 || !std::isfinite(cents))
         return QString();
     return QString::number(cents / 100.0, 'f', kAmountDecimals);
@@ -364,30 +257,29 @@ QString AddAmounts(QString& a, QString& b)
         amount->remove(u'-');
         emptyToZero(*amount);
     }
-    const auto first = amountValue(a);
-    const auto second = amountValue(b);
-    qint64 sum = 0;
-    if (!first || !second || __builtin_add_overflow(*first, *second, &sum))
+    const auto first = summand(a);
+    const auto second = summand(b);
+    const auto sum = first && second ? first->plus(*second) : std::nullopt;
+    if (!sum || sum->rounded(kAmountDecimals).isZero())
         return QString();
-    const qint64 cents = roundedDivision(sum, kCentsUnit);
-    if (cents == 0)
-        return QString();
-    return kYuanSign + centsText(cents);
+    return kYuanSign + sum->text(kAmountDecimals);
 }
 
 QString EndNumber(QString& start, QString& count)
 {
     emptyToZero(start);
     emptyToZero(count);
-    const auto first = toFixed(start);
-    const auto copies = toFixed(count);
+    const auto first = fixedpoint::read(start, kInvoiceNumberScale, kPlainNumber);
+    const auto copies = fixedpoint::read(count, kInvoiceNumberScale, kPlainNumber);
     qint64 last = 0;
-    if (!first || !copies || __builtin_add_overflow(*first, *copies, &last)
-        || __builtin_sub_overflow(last, kFixedScale, &last) || last == 0)
+    if (first.status != NumberRead::Read || copies.status != NumberRead::Read
+        || __builtin_add_overflow(first.units, copies.units, &last)
+        || __builtin_sub_overflow(last, fixedpoint::unitsPerWhole(kInvoiceNumberScale), &last) || last == 0)
         return QString();
-    const qint64 number = roundedDivision(last, kFixedScale);
-    return (number < 0 ? QStringLiteral("-") : QString())
-        + QStringLiteral("%1").arg(magnitudeOf(number), kInvoiceNumberDigits, 10, QLatin1Char('0'));
+    const QString number = fixedpoint::text(last, kInvoiceNumberScale, 0, Rounding::HalfAwayFromZero);
+    const bool negative = number.startsWith(u'-');
+    return (negative ? QStringLiteral("-") : QString())
+        + number.mid(negative ? 1 : 0).rightJustified(kInvoiceNumberDigits, u'0');
 }
 
 QString PadLeftZeros(const QString& s, int width)
@@ -416,10 +308,11 @@ QString AmountToCapital(QString& s)
         return QString();
     if (s.isEmpty())
         return QStringLiteral(" ");
-    const auto value = toDouble(s);
-    if (!value)
+    // An amount beyond the fixed-point range still has words (of its last 13 integer digits).
+    const auto value = Money::read(s, kPlainNumber);
+    if (value.status == NumberRead::NotANumber)
         return QString();
-    if (*value == 0.0)
+    if (value.isRead() && value.value.isZero())
         return QStringLiteral(" ");
     const QString words = amountWords(s);
     return negative ? QStringLiteral("负") + words : words;

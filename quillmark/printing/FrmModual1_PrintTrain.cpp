@@ -18,7 +18,6 @@
 #include <QLocale>
 #include <QScreen>
 #include <QScopedValueRollback>
-#include <cmath>
 
 namespace quillmark {
 namespace {
@@ -27,17 +26,10 @@ using services::MessageIcon;
 
 const QString kHint = QStringLiteral("提示");
 const QString kOverLimit = QStringLiteral("超过单张发票限额，请重新输入！");
-constexpr double kInvoiceLimit = 1000000.0;
+constexpr Money kInvoiceLimit = Money::fromWhole(1000000);
+constexpr Quantity kQuantityLimit = Quantity::fromWhole(1000000);
 constexpr int kPanelTwips = 2775;
 constexpr int kTwipsPerPixel = 15;
-
-double roundTo(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(value * scale) / scale;
-}
-
-QString twoDecimals(double value) { return QString::number(roundTo(value, 2), 'f', 2); }
 
 bool allowedInNumber(const QKeyEvent* key)
 {
@@ -305,13 +297,13 @@ void FrmModual1_PrintTrain::UpdateTotals()
     }
     QLineEdit* totalBox = ui->Txttotalamount;
     totalBox->setText(total);
-    if (!isBlank(totalBox->text()) && amountValue(totalBox->text()) == 0)
+    if (!isBlank(totalBox->text()) && Money::valueOf(totalBox->text()).isZero())
         totalBox->clear();
     PadDecimalsBox(totalBox);
     if (isBlank(totalBox->text())) {
         // A blank total exceeds no limit (a flag left from an earlier total would refuse the next entry).
         m_overLimit = false;
-    } else if (amountValue(totalBox->text()) > kInvoiceLimit) {
+    } else if (Money::valueOf(totalBox->text()) > kInvoiceLimit) {
         m_overLimit = true;
         return;
     } else {
@@ -324,7 +316,7 @@ void FrmModual1_PrintTrain::UpdateTotals()
         return;
     }
     if (!totalBox->text().contains(QStringLiteral("￥")))
-        totalBox->setText(QStringLiteral("￥") + twoDecimals(amountValue(totalBox->text())));
+        totalBox->setText(QStringLiteral("￥") + Money::valueOf(totalBox->text()).text(2, Rounding::HalfToEven));
 }
 
 bool FrmModual1_PrintTrain::refuse(QLineEdit* box, const QString& message)
@@ -350,17 +342,17 @@ bool FrmModual1_PrintTrain::quantityCheck(int row)
         return refuse(quantity, QStringLiteral("您输入的数量有误，请检查后重新输入！"));
     NormalizeAmountBox(quantity);
     if (!isBlank(quantity->text())) {
-        const double value = amountValue(quantity->text());
-        if (value > kInvoiceLimit)
+        const Quantity value = Quantity::valueOf(quantity->text());
+        if (value > kQuantityLimit)
             return refuse(quantity, QStringLiteral("您输入的数量超过最大值，请重新输入！"));
-        quantity->setText(value == 0 ? QString() : shortestDecimal(value, 8));
+        quantity->setText(value.isZero() ? QString() : value.shortestText());
     }
     NormalizeAmountBox(quantity);
     if (!isBlank(quantity->text()) && !isBlank(price->text())) {
         QString q = quantity->text();
         QString p = price->text();
         m_productAmount = MultiplyAmount(q, p);
-        if (!isBlank(m_productAmount) && amountValue(m_productAmount) > kInvoiceLimit) {
+        if (!isBlank(m_productAmount) && Money::valueOf(m_productAmount) > kInvoiceLimit) {
             quantity->clear();
             price->clear();
             amount->clear();
@@ -393,17 +385,17 @@ bool FrmModual1_PrintTrain::priceCheck(int row)
         return refuse(price, QStringLiteral("您输入的单价有误，请检查后重新输入！"));
     PadDecimalsBox(price);
     if (!isBlank(price->text())) {
-        const double value = amountValue(price->text());
+        const Money value = Money::valueOf(price->text());
         if (value > kPriceLimit)
             return refuse(price, QStringLiteral("您输入的单价过大，请检查后重新输入！"));
-        price->setText(value == 0 ? QString() : twoDecimals(value));
+        price->setText(value.isZero() ? QString() : value.text(2, Rounding::HalfToEven));
     }
     PadDecimalsBox(price);
     if (!isBlank(quantity->text()) && !isBlank(price->text())) {
         QString q = quantity->text();
         QString p = price->text();
         m_productAmount = MultiplyAmount(q, p);
-        if (!isBlank(m_productAmount) && amountValue(m_productAmount) > kInvoiceLimit) {
+        if (!isBlank(m_productAmount) && Money::valueOf(m_productAmount) > kInvoiceLimit) {
             price->clear();
             quantity->clear();
             amount->clear();
@@ -433,10 +425,10 @@ bool FrmModual1_PrintTrain::amountCheck(int row)
     if (!IsMoney(checked))
         return refuse(amount, QStringLiteral("您输入的金额不合法，请检查后重新输入！"));
     if (!isBlank(amount->text())) {
-        const double value = amountValue(amount->text());
-        amount->setText(value == 0 ? QString() : twoDecimals(value));
+        const Money value = Money::valueOf(amount->text());
+        amount->setText(value.isZero() ? QString() : value.text(2, Rounding::HalfToEven));
     }
-    if (!isBlank(amount->text()) && amountValue(amount->text()) > kInvoiceLimit)
+    if (!isBlank(amount->text()) && Money::valueOf(amount->text()) > kInvoiceLimit)
         return refuse(amount, kOverLimit);
     UpdateTotals();
     PadDecimalsBox(amount);

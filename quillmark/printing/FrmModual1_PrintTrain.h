@@ -3,6 +3,8 @@
 // fills a practice invoice (up to four item rows from a side list) and prints it with every amount
 // masked. Quantity, unit price and amount are checked when the focus leaves them; the total in
 // figures and in capitals follows every change.
+#include "quillmark/common/Money.h"
+
 #include <QDialog>
 #include <array>
 #include <memory>
@@ -53,7 +55,7 @@ protected:
 
 private:
     // The largest unit price a row takes.
-    static constexpr double kPriceLimit = 42949672.95;
+    static constexpr Money kPriceLimit = Money::fromUnits(429496729500); // 42949672.95
 
     enum class Column { Item, Spec, Unit, Quantity, Price, Amount };
 

@@ -53,7 +53,7 @@ void FrmModual1_PrintTrain::printTraining()
         return;
     for (int row = 0; row < kRows; ++row) {
         QLineEdit* price = box(Column::Price, row);
-        if (!isBlank(price->text()) && amountValue(price->text()) > kPriceLimit) {
+        if (!isBlank(price->text()) && Money::valueOf(price->text()) > kPriceLimit) {
             services::showMessage(this, QStringLiteral("您输入的单价过大，请检查后重新输入！"), kHint, MessageIcon::Warning);
             price->setFocus();
             price->selectAll();
@@ -144,18 +144,18 @@ bool FrmModual1_PrintTrain::fillMissingQuantitiesAndPrices()
         if (noQuantity && noPrice) {
             quantity->setText(QStringLiteral("1"));
             price->setText(amount);
-        } else if (noQuantity && amountValue(price->text()) != 0) {
-            quantity->setText(shortestDecimal(amountValue(amount) / amountValue(price->text()), 2));
+        } else if (noQuantity && !Money::valueOf(price->text()).isZero()) {
+            quantity->setText(shortestDecimal(Money::valueOf(amount).toReal() / Money::valueOf(price->text()).toReal(), 2));
             NormalizeAmountBox(quantity);
-            const QString digits = shortestDecimal(amountValue(quantity->text()), 2).remove(QLatin1Char('.'));
+            const QString digits = shortestDecimal(Quantity::valueOf(quantity->text()).toReal(), 2).remove(QLatin1Char('.'));
             if (digits.toDouble() > kQuantityDigitsLimit) {
                 services::showMessage(this, QStringLiteral("您输入的数量有误，请重新输入！"), kHint, MessageIcon::Warning);
                 quantity->setFocus();
                 quantity->selectAll();
                 return false;
             }
-        } else if (noPrice && amountValue(quantity->text()) != 0) {
-            price->setText(shortestDecimal(amountValue(amount) / amountValue(quantity->text()), 2));
+        } else if (noPrice && !Quantity::valueOf(quantity->text()).isZero()) {
+            price->setText(shortestDecimal(Money::valueOf(amount).toReal() / Quantity::valueOf(quantity->text()).toReal(), 2));
             PadDecimalsBox(price);
         }
     }

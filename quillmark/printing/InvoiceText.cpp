@@ -104,9 +104,4 @@ QString shortestDecimal(double value, int decimals)
     return text;
 }
 
-double amountValue(const QString& text)
-{
-    return QLocale::c().toDouble(trimBlanks(QString(text).remove(QStringLiteral("￥"))));
-}
-
 } // namespace quillmark

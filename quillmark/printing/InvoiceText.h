@@ -38,10 +38,6 @@ QString fiscalCodeText(const QString& code);
 // any other text.
 std::optional<double> settingNumber(const QString& text);
 
-// The number an amount or quantity text of the training form stands for, without "￥" and blanks;
-// 0 for text that is no number.
-double amountValue(const QString& text);
-
 // The value rounded to that many decimals (halves to even) as its shortest decimal text: no
 // trailing zeros, no point when it is whole ("33.33", "1", "0.001").
 QString shortestDecimal(double value, int decimals);

@@ -5,6 +5,7 @@
 #include "platform/database/Recordset.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/workbook/Workbook.h"
+#include "quillmark/common/Money.h"
 #include "quillmark/queries/ExportSupport.h"
 #include "quillmark/queries/InvoiceQuery.h"
 #include "quillmark/queries/QueryFields.h"
@@ -91,10 +92,10 @@ void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& que
     walk(connection, query, [&](const database::Recordset& row) {
         ++record;
         progress(record, count);
-        const std::optional<qint64> amount = tenThousandthsOf(valueOf(row, "AmountCharged"));
+        const std::optional<Money> amount = Money::fromStored(valueOf(row, "AmountCharged"));
         if (!amount)
             throw ExportFailure{EINVAL, QStringLiteral("Invoice %1 has no amount.").arg(field(row, "InvoiceNo"))};
-        const std::optional<qint64> rowTax = tenThousandthsOf(valueOf(row, "SE"));
+        const std::optional<Money> rowTax = Money::fromStored(valueOf(row, "SE"));
         const int r = int(record);
         book.writeNumber(r, 0, double(record));
         book.writeText(r, 1, gridDate(valueOf(row, "DateIssue")));
@@ -102,19 +103,19 @@ void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& que
         book.writeText(r, 3, field(row, "InvoiceNo"));
         book.writeText(r, 4, field(row, "Payer"));
         book.writeText(r, 5, field(row, "InvoiceState"));
-        book.writeNumber(r, 6, fixedValue(*amount, 2), kMoney);
+        book.writeNumber(r, 6, amount->rounded(2).toReal(), kMoney);
         book.writeText(r, 7, field(row, "Issudby"));
         if (rowTax)
-            book.writeNumber(r, 8, fixedValue(*rowTax, 2), kMoney);
+            book.writeNumber(r, 8, rowTax->rounded(2).toReal(), kMoney);
         book.writeText(r, 9, field(row, "sl"));
-        turnover += *amount;
-        tax += rowTax.value_or(0);
+        turnover += amount->units();
+        tax += rowTax.value_or(Money()).units();
         return book.errorText().isEmpty();
     });
     const int summary = int(record) + 1;
     book.writeText(summary, 0, QStringLiteral("总发票数：") + QString::number(record));
-    book.writeText(summary + 1, 0, QStringLiteral("营业额：") + fixedText(turnover, 2));
-    book.writeText(summary + 2, 0, QStringLiteral("税额：") + fixedText(tax, 2));
+    book.writeText(summary + 1, 0, QStringLiteral("营业额：") + Money::fromUnits(turnover).text(2));
+    book.writeText(summary + 2, 0, QStringLiteral("税额：") + Money::fromUnits(tax).text(2));
     if (!book.save())
         failWorkbook(book);
 }

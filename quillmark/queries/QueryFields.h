@@ -1,23 +1,13 @@
 #pragma once
 // How the query and export windows turn stored invoice values into text: dates in the forms the
-// grid, the files and the tax office use, and amounts in fixed point with four decimals, rounded
-// half away from zero when fewer decimals are shown.
+// grid, the files and the tax office use, and amounts as Money (four decimals), rounded half away
+// from zero when fewer decimals are shown.
 #include <QString>
 #include <QVariant>
-#include <optional>
 
 namespace quillmark {
 
-// A stored number as ten-thousandths; none for NULL and for text that is no number (such as "").
-std::optional<qint64> tenThousandthsOf(const QVariant& value);
-
-// Ten-thousandths as text with the given number of decimals (0 to 4): 125000 -> "12.50", "12.500".
-QString fixedText(qint64 tenThousandths, int decimals);
-
-// Ten-thousandths rounded to the given decimals (0 to 4), as a number: 123456 -> 12.346 for 3.
-double fixedValue(qint64 tenThousandths, int decimals);
-
-// A stored number with the given decimals; "" when it is NULL or no number.
+// A stored number with the given decimals (0 to 4); "" when it is NULL or no number.
 QString numberText(const QVariant& value, int decimals);
 
 // A stored date-time ("yyyy-MM-ddTHH:mm:ss" or "yyyy-MM-dd") in a format made of yyyy, MM, dd,

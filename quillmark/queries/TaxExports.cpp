@@ -5,6 +5,7 @@
 #include "platform/database/Statement.h"
 #include "platform/database/Transaction.h"
 #include "platform/workbook/Workbook.h"
+#include "quillmark/common/Money.h"
 #include "quillmark/queries/ExportSupport.h"
 #include "quillmark/queries/InvoiceQuery.h"
 #include "quillmark/queries/QueryFields.h"
@@ -202,8 +203,8 @@ void TaxExport::writeWorkbook(database::Connection& connection, const QString& p
         failWorkbook(book);
     // A number with the sheet's amount format; an empty cell when there is none.
     const auto amount = [&book](int row, int col, const QVariant& value) {
-        if (const std::optional<qint64> fixed = tenThousandthsOf(value))
-            book.writeNumber(row, col, fixedValue(*fixed, 3), kAmount);
+        if (const std::optional<Money> stored = Money::fromStored(value))
+            book.writeNumber(row, col, stored->rounded(3).toReal(), kAmount);
     };
     int row = 0;
     if (m_kind == TaxExportKind::Daily) {

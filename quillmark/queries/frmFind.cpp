@@ -10,6 +10,7 @@
 #include "platform/services/MessageService.h"
 #include "platform/widgets/FlexGrid.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/Money.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/queries/ExportSupport.h"
@@ -188,8 +189,8 @@ void frmFind::showResult(const InvoiceQuery& query, const InvoiceTotals& totals)
     m_resultCount = totals.count;
     readNextPage();
     ui->Txtzzs->setText(QString::number(totals.count));
-    ui->Txtyye->setText(fixedText(totals.amount, 2));
-    ui->Txtse->setText(fixedText(totals.tax, 2));
+    ui->Txtyye->setText(Money::fromUnits(totals.amount).text(2));
+    ui->Txtse->setText(Money::fromUnits(totals.tax).text(2));
     ui->CmdSaveToExcel->setEnabled(true);
     ui->CmdSaveToFD->setEnabled(true);
 }

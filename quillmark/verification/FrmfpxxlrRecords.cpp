@@ -8,6 +8,7 @@
 #include "platform/widgets/LeaveCheck.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/Money.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/verification/RecordRow.h"
 #include "quillmark/verification/RecordEntry.h"
@@ -139,10 +140,10 @@ QString Frmfpxxlr::amountLeaveCheck(QLineEdit* box, const QString& message)
             return QString();
         }
         // A text that passes only because its "-" signs are disregarded ("-", "1-2") is refused.
-        const std::optional<qint64> value = amountFromText(box->text());
-        if (!value)
+        const auto value = Money::read(box->text(), kEnteredAmount);
+        if (!value.isRead())
             return message;
-        box->setText(*value == 0 ? QString() : amountText(*value));
+        box->setText(value.value.isZero() ? QString() : value.value.text(2));
     }
     PadDecimalsBox(box);
     return QString();

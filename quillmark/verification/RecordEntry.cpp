@@ -2,6 +2,7 @@
 
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/Money.h"
 
 #include <algorithm>
 #include <functional>
@@ -41,9 +42,10 @@ std::optional<qint64> digitsNumber(const QString& text, qint64 limit)
     return value;
 }
 
-bool readsAsAmount(const QString& text) { return amountFromText(text).has_value(); }
+bool readsAsAmount(const QString& text) { return Money::read(text, kEnteredAmount).isRead(); }
 
-qint64 amountOrZero(const QString& text) { return isBlank(text) ? 0 : *amountFromText(text); }
+// Blank text is zero; the text has passed readsAsAmount otherwise.
+qint64 amountOrZero(const QString& text) { return Money::read(text, kEnteredAmount).value.units(); }
 
 struct RecordCheck
 {

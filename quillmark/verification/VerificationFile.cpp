@@ -1,5 +1,7 @@
 #include "quillmark/verification/VerificationFile.h"
 
+#include "quillmark/common/Money.h"
+
 #include <algorithm>
 
 namespace quillmark {
@@ -40,6 +42,6 @@ QString VerificationFile::totalCopiesText() const
     return m_records.isEmpty() ? QString() : QString::number(m_totalCopies);
 }
 
-QString VerificationFile::totalAmountText() const { return m_amountShown ? amountText(m_totalAmount) : QString(); }
+QString VerificationFile::totalAmountText() const { return m_amountShown ? Money::fromUnits(m_totalAmount).text(2) : QString(); }
 
 } // namespace quillmark

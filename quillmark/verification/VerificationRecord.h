@@ -1,11 +1,12 @@
 #pragma once
 // One verification record (a row of table Invoice in its verification layout) and the texts the
-// record list shows for it. Amounts are fixed point with four decimals (1.00 is 10000), never
-// floating point; the database keeps them as REAL, which holds cents exactly below 10^13.
+// record list shows for it. Amounts are Money units (1.00 is 10000), never floating point; the
+// database keeps them as REAL, which holds cents exactly below 10^13.
+#include "quillmark/common/Money.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace quillmark {
 
@@ -15,18 +16,17 @@ const QStringList& VerificationResultList();
 // True for the results that carry no amount and no tax (21 and 22).
 bool resultCarriesNoAmount(const QString& result);
 
-// Amount text ("12.50", "-8", ".5", "1,234" is not one) as fixed point; nothing when it does not
-// read as an amount: empty, a "-" anywhere but first, more than two decimals, or more than 13
-// integer digits. Blanks at the ends and "￥" are ignored.
-std::optional<qint64> amountFromText(const QString& text);
+// The amounts the entry window takes: at most two decimals and 13 integer digits (REAL keeps cents
+// exactly below 10^13), a leading "-" but no "+"; blanks at the ends and "￥" are disregarded.
+inline constexpr NumberForm kEnteredAmount{.maxDecimals = 2, .maxIntegerDigits = 13, .plusSign = false};
 
-// Fixed point as "0.00": two decimals, a leading "-" when negative, no thousands separator.
-QString amountText(qint64 fixed);
-
-// A REAL from the database as fixed point, rounded to the cent; NULL counts as zero.
-qint64 amountFromStored(const QVariant& stored);
-// Fixed point as the REAL the database keeps.
-double storedAmount(qint64 fixed);
+// A REAL from the database as Money units, rounded to the cent; NULL counts as zero.
+inline qint64 amountFromStored(const QVariant& stored)
+{
+    return Money::fromStored(stored, 2).value_or(Money()).units();
+}
+// Money units as the REAL the database keeps.
+inline double storedAmount(qint64 units) { return Money::fromUnits(units).toReal(); }
 
 struct VerificationRecord
 {
@@ -40,8 +40,8 @@ struct VerificationRecord
     QString lastNumber;  // FPZH
     QDate start;         // Dateqs
     QDate end;           // Datejz
-    qint64 amount = 0;   // KPJE, fixed point
-    qint64 tax = 0;      // SE, fixed point
+    qint64 amount = 0;   // KPJE, Money units
+    qint64 tax = 0;      // SE, Money units
 };
 
 // The text of one of the eleven columns after the row number (1 to 11), as recordListTexts gives it.

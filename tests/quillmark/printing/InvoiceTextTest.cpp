@@ -100,7 +100,7 @@ TEST(InvoiceText, SettingNumbersAreDecimal)
         EXPECT_FALSE(settingNumber(QString::fromUtf8(bad))) << bad;
 }
 
-TEST(InvoiceText, ShortestDecimalsAndAmountValues)
+TEST(InvoiceText, ShortestDecimals)
 {
     EXPECT_EQ(shortestDecimal(100.0 / 3.0, 2), QStringLiteral("33.33"));
     EXPECT_EQ(shortestDecimal(1.0, 2), QStringLiteral("1"));
@@ -108,9 +108,6 @@ TEST(InvoiceText, ShortestDecimalsAndAmountValues)
     EXPECT_EQ(shortestDecimal(0.001, 8), QStringLiteral("0.001"));
     EXPECT_EQ(shortestDecimal(12.50, 8), QStringLiteral("12.5"));
     EXPECT_EQ(shortestDecimal(0.125, 2), QStringLiteral("0.12")); // half to even
-    EXPECT_EQ(amountValue(QStringLiteral("￥1200000.00")), 1200000.0);
-    EXPECT_EQ(amountValue(QStringLiteral(" 12.5 ")), 12.5);
-    EXPECT_EQ(amountValue(QStringLiteral("abc")), 0.0);
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+#pragma once
+// Fixed-point decimal numbers: money as a whole number of ten-thousandths of a yuan (Money),
+// quantities as hundred-millionths (Quantity). Text is read and written exactly, and sums and
+// comparisons never use floating point; toReal gives the double a REAL column, a workbook cell or a
+// product or ratio of two values needs.
+//
+// The text form: blanks (spaces) at the ends, an optional "-" or "+", digits with at most one "."
+// and at least one digit. Every "￥" is disregarded unless the form says otherwise. Decimals beyond
+// the type's own round half to even. Anything else does not read as a number; a value beyond the
+// 64-bit range (or the form's integer digits) is out of range. Nothing throws.
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <compare>
+#include <optional>
+
+namespace quillmark {
+
+enum class NumberRead { Read, NotANumber, OutOfRange };
+
+enum class Rounding { HalfAwayFromZero, HalfToEven };
+
+// What a text may hold beyond the shared form.
+struct NumberForm
+{
+    int maxDecimals = -1;      // more decimals: not a number; -1 takes any number of decimals
+    int maxIntegerDigits = -1; // more integer digits (leading zeros not counted): out of range; -1: as many as fit
+    bool plusSign = true;      // a leading "+" is allowed
+    bool yuanSign = true;      // every "￥" is disregarded
+};
+
+// The routines behind Fixed, over whole numbers of units of 10^-scale.
+namespace fixedpoint {
+
+struct Reading
+{
+    NumberRead status = NumberRead::NotANumber;
+    qint64 units = 0; // 0 for no number, the nearest end of the 64-bit range when out of range
+};
+
+Reading read(QStringView text, int scale, const NumberForm& form);
+// units rounded to a multiple of 10^(scale - decimals); toward zero where that would overflow.
+qint64 rounded(qint64 units, int scale, int decimals, Rounding rounding);
+QString text(qint64 units, int scale, int decimals, Rounding rounding);
+QString shortestText(qint64 units, int scale);
+std::optional<qint64> fromWhole(qint64 whole, int scale);
+std::optional<qint64> fromReal(double value, int scale, int decimals);
+std::optional<qint64> fromStored(const QVariant& stored, int scale, int decimals);
+double toReal(qint64 units, int scale);
+
+constexpr qint64 unitsPerWhole(int scale) { return scale == 0 ? 1 : 10 * unitsPerWhole(scale - 1); }
+
+} // namespace fixedpoint
+
+template <int Scale>
+class Fixed
+{
+public:
+    static constexpr int kDecimals = Scale;
+    static constexpr qint64 kUnitsPerWhole = fixedpoint::unitsPerWhole(Scale);
+
+    struct Reading
+    {
+        NumberRead status = NumberRead::NotANumber;
+        Fixed value; // zero unless read
+        bool isRead() const { return status == NumberRead::Read; }
+    };
+
+    constexpr Fixed() = default;
+    static constexpr Fixed fromUnits(qint64 units) { return Fixed(units); }
+    // A whole number of yuan (or pieces); the caller keeps it within range.
+    static constexpr Fixed fromWhole(qint64 whole) { return Fixed(whole * kUnitsPerWhole); }
+
+    static Reading read(QStringView text, const NumberForm& form = {})
+    {
+        const fixedpoint::Reading r = fixedpoint::read(text, Scale, form);
+        return {r.status, Fixed(r.status == NumberRead::Read ? r.units : 0)};
+    }
+    // The value of the text for comparing it: zero for text that does not read as a number, the
+    // largest (or for "-" the smallest) value for a number beyond the range.
+    static Fixed valueOf(QStringView text) { return Fixed(fixedpoint::read(text, Scale, {}).units); }
+
+    // A floating-point number rounded half away from zero to `decimals` (at most Scale); nothing
+    // when it is not finite or beyond 9 x 10^14.
+    static std::optional<Fixed> fromReal(double value, int decimals = Scale)
+    {
+        return wrap(fixedpoint::fromReal(value, Scale, decimals));
+    }
+    // A value read from the database: an integer exactly, a REAL as fromReal, a text as the number
+    // it spells; nothing for NULL and anything else.
+    static std::optional<Fixed> fromStored(const QVariant& stored, int decimals = Scale)
+    {
+        return wrap(fixedpoint::fromStored(stored, Scale, decimals));
+    }
+
+    constexpr qint64 units() const { return m_units; }
+    constexpr bool isZero() const { return m_units == 0; }
+
+    // The sum; nothing when it leaves the 64-bit range.
+    std::optional<Fixed> plus(Fixed other) const
+    {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(m_units, other.m_units, &sum))
+            return std::nullopt;
+        return Fixed(sum);
+    }
+
+    Fixed rounded(int decimals, Rounding rounding = Rounding::HalfAwayFromZero) const
+    {
+        return Fixed(fixedpoint::rounded(m_units, Scale, decimals, rounding));
+    }
+    // With exactly `decimals` decimals (none and no point for 0); "-" only when a digit shown is
+    // not zero; no thousands separator.
+    QString text(int decimals, Rounding rounding = Rounding::HalfAwayFromZero) const
+    {
+        return fixedpoint::text(m_units, Scale, decimals, rounding);
+    }
+    // No trailing zeros after the point and no point when whole ("12.5", "3", "0.001").
+    QString shortestText() const { return fixedpoint::shortestText(m_units, Scale); }
+    double toReal() const { return fixedpoint::toReal(m_units, Scale); }
+
+    friend constexpr auto operator<=>(Fixed, Fixed) = default;
+
+private:
+    constexpr explicit Fixed(qint64 units) : m_units(units) {}
+    static std::optional<Fixed> wrap(std::optional<qint64> units)
+    {
+        return units ? std::optional<Fixed>(Fixed(*units)) : std::nullopt;
+    }
+
+    qint64 m_units = 0;
+};
+
+using Money = Fixed<4>;
+using Quantity = Fixed<8>;
+
+} // namespace quillmark

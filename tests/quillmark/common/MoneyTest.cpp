@@ -1,0 +1,161 @@
+#include "quillmark/common/Money.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using namespace quillmark;
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+struct ReadCase
+{
+    const char* text;
+    NumberRead status;
+    qint64 units; // ten-thousandths when read
+};
+
+TEST(Money, ReadsTextExactly)
+{
+    const ReadCase cases[] = {
+        {"12.5", NumberRead::Read, 125000},
+        {"￥1200000.00", NumberRead::Read, 12000000000},
+        {" 12.5 ", NumberRead::Read, 125000},
+        {"￥ 20.30", NumberRead::Read, 203000},
+        {"-8", NumberRead::Read, -80000},
+        {"+8", NumberRead::Read, 80000},
+        {".5", NumberRead::Read, 5000},
+        {"5.", NumberRead::Read, 50000},
+        {"-0", NumberRead::Read, 0},
+        {"007.0100", NumberRead::Read, 70100},
+        // decimals beyond the fourth round half to even
+        {"0.00005", NumberRead::Read, 0},
+        {"0.00015", NumberRead::Read, 2},
+        {"0.000051", NumberRead::Read, 1},
+        {"-0.00015", NumberRead::Read, -2},
+        // the largest value and one unit beyond it
+        {"922337203685477.5807", NumberRead::Read, std::numeric_limits<qint64>::max()},
+        {"922337203685477.5808", NumberRead::OutOfRange, std::numeric_limits<qint64>::max()},
+        {"922337203685477.58075", NumberRead::OutOfRange, std::numeric_limits<qint64>::max()},
+        {"-99999999999999999999", NumberRead::OutOfRange, std::numeric_limits<qint64>::min()},
+        // no number
+        {"", NumberRead::NotANumber, 0},
+        {"  ", NumberRead::NotANumber, 0},
+        {".", NumberRead::NotANumber, 0},
+        {"-", NumberRead::NotANumber, 0},
+        {"1-2", NumberRead::NotANumber, 0},
+        {"--1", NumberRead::NotANumber, 0},
+        {"1.2.3", NumberRead::NotANumber, 0},
+        {"1e3", NumberRead::NotANumber, 0},
+        {"1,234", NumberRead::NotANumber, 0},
+        {"\t12", NumberRead::NotANumber, 0},
+        {"1\n2", NumberRead::NotANumber, 0},
+        {"１２", NumberRead::NotANumber, 0}, // full-width digits are no digits
+        {"abc", NumberRead::NotANumber, 0},
+    };
+    for (const ReadCase& c : cases) {
+        const Money::Reading reading = Money::read(u8(c.text));
+        EXPECT_EQ(reading.status, c.status) << c.text;
+        EXPECT_EQ(reading.value.units(), c.status == NumberRead::Read ? c.units : 0) << c.text;
+        EXPECT_EQ(Money::valueOf(u8(c.text)).units(), c.units) << c.text;
+    }
+}
+
+TEST(Money, FormsNarrowWhatReads)
+{
+    const NumberForm entered{.maxDecimals = 2, .maxIntegerDigits = 13, .plusSign = false};
+    EXPECT_EQ(Money::read(u8("1234567890123.45"), entered).value.units(), 12345678901234500);
+    EXPECT_EQ(Money::read(u8("0001234567890123"), entered).status, NumberRead::Read);
+    EXPECT_EQ(Money::read(u8("12345678901234"), entered).status, NumberRead::OutOfRange);
+    EXPECT_EQ(Money::read(u8("12.345"), entered).status, NumberRead::NotANumber);
+    EXPECT_EQ(Money::read(u8("+5"), entered).status, NumberRead::NotANumber);
+
+    const NumberForm withoutSign{.yuanSign = false};
+    EXPECT_EQ(Money::read(u8("￥5"), withoutSign).status, NumberRead::NotANumber);
+    EXPECT_EQ(Money::read(u8("5"), withoutSign).value, Money::fromWhole(5));
+}
+
+struct TextCase
+{
+    qint64 units;
+    int decimals;
+    Rounding rounding;
+    const char* text;
+};
+
+TEST(Money, WritesTextRounded)
+{
+    constexpr Rounding away = Rounding::HalfAwayFromZero;
+    constexpr Rounding even = Rounding::HalfToEven;
+    const TextCase cases[] = {
+        {125000, 2, away, "12.50"},
+        {125000, 3, away, "12.500"},
+        {125000, 0, away, "13"},
+        {125000, 0, even, "12"},
+        {123450, 2, away, "12.35"},
+        {123450, 2, even, "12.34"},
+        {123550, 2, even, "12.36"},
+        {-23450, 2, away, "-2.35"},
+        {-10, 2, away, "0.00"}, // no "-" before a zero
+        {-50, 2, away, "-0.01"},
+        {0, 2, away, "0.00"},
+        {5, 4, away, "0.0005"},
+        {std::numeric_limits<qint64>::max(), 2, away, "922337203685477.58"},
+        {std::numeric_limits<qint64>::min(), 4, away, "-922337203685477.5808"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(Money::fromUnits(c.units).text(c.decimals, c.rounding), u8(c.text)) << c.units << " " << c.decimals;
+}
+
+TEST(Money, ShortestTextAndRounding)
+{
+    EXPECT_EQ(Money::fromUnits(125000).shortestText(), u8("12.5"));
+    EXPECT_EQ(Money::fromUnits(30000).shortestText(), u8("3"));
+    EXPECT_EQ(Money::fromUnits(-10).shortestText(), u8("-0.001"));
+    EXPECT_EQ(Quantity::read(u8("0.12345678")).value.shortestText(), u8("0.12345678"));
+    EXPECT_EQ(Quantity::read(u8("1234.50000000")).value.shortestText(), u8("1234.5"));
+
+    EXPECT_EQ(Money::fromUnits(1250).rounded(2, Rounding::HalfToEven), Money::fromUnits(1200));
+    EXPECT_EQ(Money::fromUnits(1250).rounded(2), Money::fromUnits(1300));
+    EXPECT_EQ(Money::fromUnits(-1250).rounded(2), Money::fromUnits(-1300));
+    // Rounding up past the largest value rounds toward zero instead.
+    EXPECT_EQ(Money::fromUnits(std::numeric_limits<qint64>::max()).rounded(0).units(), 9223372036854770000);
+}
+
+TEST(Money, ComparesAndAddsWithoutFloatingPoint)
+{
+    const Money limit = Money::fromWhole(1000000);
+    EXPECT_GT(Money::valueOf(u8("1000000.01")), limit);
+    EXPECT_EQ(Money::valueOf(u8("￥1000000.00")), limit);
+    EXPECT_LT(Money::valueOf(u8("-2000000")), limit);
+    EXPECT_GT(Money::valueOf(u8("99999999999999999999")), limit); // beyond the range still exceeds it
+    EXPECT_LT(Money::valueOf(u8("-99999999999999999999")), Money());
+
+    // 0.1 + 0.2 is exactly 0.3, as it is not in floating point.
+    EXPECT_EQ(Money::valueOf(u8("0.1")).plus(Money::valueOf(u8("0.2"))), Money::valueOf(u8("0.3")));
+    EXPECT_EQ(Money::fromUnits(std::numeric_limits<qint64>::max()).plus(Money::fromUnits(1)), std::nullopt);
+    EXPECT_EQ(Money::fromUnits(std::numeric_limits<qint64>::min()).plus(Money::fromUnits(-1)), std::nullopt);
+    EXPECT_EQ(Money::fromUnits(std::numeric_limits<qint64>::min()).plus(Money::fromUnits(1))->units(),
+              std::numeric_limits<qint64>::min() + 1);
+}
+
+TEST(Money, StoredValues)
+{
+    EXPECT_EQ(Money::fromStored(QVariant(12.345))->units(), 123450);
+    EXPECT_EQ(Money::fromStored(QVariant(0.125), 2)->units(), 1300); // half away from zero to cents
+    EXPECT_EQ(Money::fromStored(QVariant(-0.125), 2)->units(), -1300);
+    EXPECT_EQ(Money::fromStored(QVariant(qlonglong(7)))->units(), 70000);
+    EXPECT_EQ(Money::fromStored(QVariant(QStringLiteral(" 3.1 ")))->units(), 31000);
+    EXPECT_EQ(Money::fromStored(QVariant()), std::nullopt);
+    EXPECT_EQ(Money::fromStored(QVariant(QStringLiteral("x"))), std::nullopt);
+    EXPECT_EQ(Money::fromStored(QVariant(1e15)), std::nullopt);
+    EXPECT_EQ(Money::fromStored(QVariant(std::numeric_limits<double>::infinity())), std::nullopt);
+    EXPECT_EQ(Money::fromStored(QVariant(std::numeric_limits<qlonglong>::max())), std::nullopt);
+
+    EXPECT_EQ(Money::fromUnits(123400).toReal(), 12.34);
+    EXPECT_EQ(Money::fromUnits(-5000).toReal(), -0.5);
+}
+
+} // namespace
