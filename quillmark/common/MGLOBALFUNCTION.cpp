@@ -153,6 +153,9 @@ QString amountWords(QStringView amount)
     return yuan + cents;
 }
 
+// Without "￥" and without blanks at the ends.
+QString tidiedAmount(const QString& text) { return trimBlanks(QString(text).remove(kYuanSign)); }
+
 } // namespace
 
 bool IsMoney(QString& s)
@@ -232,22 +235,32 @@ QString PadDecimals(const QString& s)
     return withTwoDecimals(s);
 }
 
+QString PadDecimalsText(const QString& text)
+{
+    if (text.isEmpty() || isZeroOrPoint(text))
+        return QString();
+    return withTwoDecimals(withLeadingZero(text));
+}
+
 void PadDecimalsBox(QLineEdit* box)
 {
-    if (!box || box->text().isEmpty())
-        return;
-    const QString text = box->text();
-    box->setText(isZeroOrPoint(text) ? QString() : withTwoDecimals(withLeadingZero(text)));
+    if (box && !box->text().isEmpty())
+        box->setText(PadDecimalsText(box->text()));
+}
+
+QString NormalizeAmountText(const QString& text)
+{
+    const QString tidied = tidiedAmount(text);
+    if (tidied.isEmpty())
+        return text;
+    return isZeroOrPoint(tidied) ? QString() : withLeadingZero(tidied);
 }
 
 void NormalizeAmountBox(QLineEdit* box)
 {
-    if (!box)
-        return;
-    const QString text = trimBlanks(QString(box->text()).remove(kYuanSign));
-    if (text.isEmpty())
-        return;
-    box->setText(isZeroOrPoint(text) ? QString() : withLeadingZero(text));
+    // A box that would keep its text is left alone (its cursor and selection too).
+    if (box && !tidiedAmount(box->text()).isEmpty())
+        box->setText(NormalizeAmountText(box->text()));
 }
 
 QString AddAmounts(QString& a, QString& b)

@@ -34,12 +34,16 @@ QString MultiplyAmount(QString& a, QString& b);
 // "0"; s unchanged when it already has two or more decimals.
 QString PadDecimals(const QString& s);
 
-// Gives the box's text two decimals: "." and "0" empty the box, a leading "." gets a "0" in front.
-// The text is not trimmed; "￥" is not removed.
+// The text with two decimals: "." and "0" give "", a leading "." gets a "0" in front. The text is
+// not trimmed; "￥" is not removed.
+QString PadDecimalsText(const QString& text);
+// Puts PadDecimalsText of the box's text into the box.
 void PadDecimalsBox(QLineEdit* box);
 
-// Tidies the box's text: no "￥", no blanks at the ends, "0" and "." empty the box, a leading "."
-// gets a "0" in front. A box holding only "￥" or blanks is left as it is.
+// The text tidied: no "￥", no blanks at the ends, "0" and "." give "", a leading "." gets a "0" in
+// front. A text of only "￥" and blanks is kept as it is.
+QString NormalizeAmountText(const QString& text);
+// Puts NormalizeAmountText of the box's text into the box.
 void NormalizeAmountBox(QLineEdit* box);
 
 // "￥" followed by a + b with two decimals; empty when the sum is zero or a text does not read as a

@@ -25,9 +25,6 @@ namespace {
 using services::MessageIcon;
 
 const QString kHint = QStringLiteral("提示");
-const QString kOverLimit = QStringLiteral("超过单张发票限额，请重新输入！");
-constexpr Money kInvoiceLimit = Money::fromWhole(1000000);
-constexpr Quantity kQuantityLimit = Quantity::fromWhole(1000000);
 constexpr int kPanelTwips = 2775;
 constexpr int kTwipsPerPixel = 15;
 
@@ -288,36 +285,34 @@ void FrmModual1_PrintTrain::EnableTrainingInputs()
     }
 }
 
-void FrmModual1_PrintTrain::UpdateTotals()
+std::array<TrainingRow, FrmModual1_PrintTrain::kRows> FrmModual1_PrintTrain::amountRows() const
 {
-    QString total;
-    for (int row = 0; row < kRows; ++row) {
-        QString amount = box(Column::Amount, row)->text();
-        total = AddAmounts(total, amount);
-    }
-    QLineEdit* totalBox = ui->Txttotalamount;
-    totalBox->setText(total);
-    if (!isBlank(totalBox->text()) && Money::valueOf(totalBox->text()).isZero())
-        totalBox->clear();
-    PadDecimalsBox(totalBox);
-    if (isBlank(totalBox->text())) {
-        // A blank total exceeds no limit (a flag left from an earlier total would refuse the next entry).
-        m_overLimit = false;
-    } else if (Money::valueOf(totalBox->text()) > kInvoiceLimit) {
-        m_overLimit = true;
-        return;
-    } else {
-        m_overLimit = false;
-    }
-    QString capitalOf = totalBox->text();
-    ui->Txtcapital->setPlainText(AmountToCapital(capitalOf));
-    if (isBlank(totalBox->text())) {
-        ui->Txtcapital->clear();
-        return;
-    }
-    if (!totalBox->text().contains(QStringLiteral("￥")))
-        totalBox->setText(QStringLiteral("￥") + Money::valueOf(totalBox->text()).text(2, Rounding::HalfToEven));
+    std::array<TrainingRow, kRows> rows;
+    for (int row = 0; row < kRows; ++row)
+        rows[size_t(row)] = {box(Column::Quantity, row)->text(), box(Column::Price, row)->text(),
+                             box(Column::Amount, row)->text(), box(Column::Amount, row)->isEnabled()};
+    return rows;
 }
+
+void FrmModual1_PrintTrain::showAmountRow(int row, const TrainingRow& values)
+{
+    const std::pair<Column, QString> texts[] = {
+        {Column::Quantity, values.quantity}, {Column::Price, values.price}, {Column::Amount, values.amount}};
+    for (const auto& [column, text] : texts)
+        if (box(column, row)->text() != text)
+            box(column, row)->setText(text);
+    box(Column::Amount, row)->setEnabled(values.amountEnabled);
+}
+
+void FrmModual1_PrintTrain::showTotal(const TrainingTotal& total)
+{
+    ui->Txttotalamount->setText(total.figures);
+    m_overLimit = total.overLimit;
+    if (total.capitals)
+        ui->Txtcapital->setPlainText(*total.capitals);
+}
+
+void FrmModual1_PrintTrain::UpdateTotals() { showTotal(TrainingAmounts(amountRows()).total()); }
 
 bool FrmModual1_PrintTrain::refuse(QLineEdit* box, const QString& message)
 {
@@ -330,113 +325,18 @@ bool FrmModual1_PrintTrain::refuse(QLineEdit* box, const QString& message)
 
 bool FrmModual1_PrintTrain::lastCheckRefused() const { return m_refusedBox && m_refusedBox->hasFocus(); }
 
-bool FrmModual1_PrintTrain::quantityCheck(int row)
+bool FrmModual1_PrintTrain::amountCheck(int row, TrainingBox left, QLineEdit* leaving)
 {
-    QLineEdit* quantity = box(Column::Quantity, row);
-    QLineEdit* price = box(Column::Price, row);
-    QLineEdit* amount = box(Column::Amount, row);
-    if (quantity->text() == QStringLiteral("."))
-        quantity->clear();
-    QString checked = quantity->text();
-    if (!IsValidQuantity(checked))
-        return refuse(quantity, QStringLiteral("您输入的数量有误，请检查后重新输入！"));
-    NormalizeAmountBox(quantity);
-    if (!isBlank(quantity->text())) {
-        const Quantity value = Quantity::valueOf(quantity->text());
-        if (value > kQuantityLimit)
-            return refuse(quantity, QStringLiteral("您输入的数量超过最大值，请重新输入！"));
-        quantity->setText(value.isZero() ? QString() : value.shortestText());
-    }
-    NormalizeAmountBox(quantity);
-    if (!isBlank(quantity->text()) && !isBlank(price->text())) {
-        QString q = quantity->text();
-        QString p = price->text();
-        m_productAmount = MultiplyAmount(q, p);
-        if (!isBlank(m_productAmount) && Money::valueOf(m_productAmount) > kInvoiceLimit) {
-            quantity->clear();
-            price->clear();
-            amount->clear();
-            amount->setEnabled(true);
-            return refuse(quantity, kOverLimit);
-        }
-        if (isBlank(m_productAmount))
-            services::showMessage(this, QStringLiteral("相乘所得金额过小，请检查更新！"), kHint, MessageIcon::Warning);
-        amount->setText(m_productAmount);
-        amount->setEnabled(false);
-    } else {
-        amount->setEnabled(true);
-    }
-    PadDecimalsBox(amount);
-    UpdateTotals();
-    if (m_overLimit && quantity->isEnabled())
-        return refuse(quantity, kOverLimit);
-    return true;
-}
-
-bool FrmModual1_PrintTrain::priceCheck(int row)
-{
-    QLineEdit* quantity = box(Column::Quantity, row);
-    QLineEdit* price = box(Column::Price, row);
-    QLineEdit* amount = box(Column::Amount, row);
-    if (price->text() == QStringLiteral("."))
-        price->clear();
-    QString checked = price->text();
-    if (!IsMoney(checked))
-        return refuse(price, QStringLiteral("您输入的单价有误，请检查后重新输入！"));
-    PadDecimalsBox(price);
-    if (!isBlank(price->text())) {
-        const Money value = Money::valueOf(price->text());
-        if (value > kPriceLimit)
-            return refuse(price, QStringLiteral("您输入的单价过大，请检查后重新输入！"));
-        price->setText(value.isZero() ? QString() : value.text(2, Rounding::HalfToEven));
-    }
-    PadDecimalsBox(price);
-    if (!isBlank(quantity->text()) && !isBlank(price->text())) {
-        QString q = quantity->text();
-        QString p = price->text();
-        m_productAmount = MultiplyAmount(q, p);
-        if (!isBlank(m_productAmount) && Money::valueOf(m_productAmount) > kInvoiceLimit) {
-            price->clear();
-            quantity->clear();
-            amount->clear();
-            amount->setEnabled(true);
-            return refuse(price, kOverLimit);
-        }
-        if (isBlank(m_productAmount))
-            services::showMessage(this, QStringLiteral("相乘所得金额过小，请检查更新！"), kHint, MessageIcon::Warning);
-        amount->setText(QString(m_productAmount).remove(QStringLiteral("￥")));
-        amount->setEnabled(false);
-        PadDecimalsBox(amount);
-    } else {
-        amount->setEnabled(true);
-    }
-    UpdateTotals();
-    if (m_overLimit && price->isEnabled())
-        return refuse(price, kOverLimit);
-    return true;
-}
-
-bool FrmModual1_PrintTrain::amountCheck(int row)
-{
-    QLineEdit* amount = box(Column::Amount, row);
-    if (amount->text() == QStringLiteral("."))
-        amount->clear();
-    QString checked = QString(amount->text()).remove(QStringLiteral("￥"));
-    if (!IsMoney(checked))
-        return refuse(amount, QStringLiteral("您输入的金额不合法，请检查后重新输入！"));
-    if (!isBlank(amount->text())) {
-        // An amount beyond the fixed-point range keeps its text; the limit check below refuses it.
-        const Money::Reading value = Money::read(amount->text());
-        if (value.status != NumberRead::OutOfRange)
-            amount->setText(value.value.isZero() ? QString() : value.value.text(2, Rounding::HalfToEven));
-    }
-    if (!isBlank(amount->text()) && Money::valueOf(amount->text()) > kInvoiceLimit)
-        return refuse(amount, kOverLimit);
-    UpdateTotals();
-    PadDecimalsBox(amount);
-    if (amount->isEnabled() && m_overLimit)
-        return refuse(amount, kOverLimit);
-    return true;
+    TrainingAmounts amounts(amountRows());
+    const TrainingLeave outcome = amounts.leave(row, left);
+    showAmountRow(row, amounts.row(row));
+    if (outcome.product)
+        m_productAmount = *outcome.product;
+    if (outcome.total)
+        showTotal(*outcome.total);
+    if (!outcome.notice.isEmpty())
+        services::showMessage(this, outcome.notice, kHint, MessageIcon::Warning);
+    return outcome.refusal.isEmpty() || refuse(leaving, outcome.refusal);
 }
 
 bool FrmModual1_PrintTrain::checkLeaving(QLineEdit* leaving)
@@ -444,11 +344,11 @@ bool FrmModual1_PrintTrain::checkLeaving(QLineEdit* leaving)
     QScopedValueRollback checking(m_checking, true);
     bool accepted = true;
     if (const int row = rowOf(leaving, Column::Quantity); row >= 0)
-        accepted = quantityCheck(row);
+        accepted = amountCheck(row, TrainingBox::Quantity, leaving);
     else if (const int row = rowOf(leaving, Column::Price); row >= 0)
-        accepted = priceCheck(row);
+        accepted = amountCheck(row, TrainingBox::Price, leaving);
     else if (const int row = rowOf(leaving, Column::Amount); row >= 0)
-        accepted = amountCheck(row);
+        accepted = amountCheck(row, TrainingBox::Amount, leaving);
     if (accepted)
         m_refusedBox = nullptr;
     return accepted;

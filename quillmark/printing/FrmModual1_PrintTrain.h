@@ -4,6 +4,7 @@
 // masked. Quantity, unit price and amount are checked when the focus leaves them; the total in
 // figures and in capitals follows every change.
 #include "quillmark/common/Money.h"
+#include "quillmark/printing/TrainingAmounts.h"
 
 #include <QDialog>
 #include <array>
@@ -24,7 +25,7 @@ class FrmModual1_PrintTrain : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int kRows = 4;
+    static constexpr int kRows = TrainingAmounts::kRows;
 
     struct TaxItem
     {
@@ -55,7 +56,7 @@ protected:
 
 private:
     // The largest unit price a row takes.
-    static constexpr Money kPriceLimit = Money::fromUnits(429496729500); // 42949672.95
+    static constexpr Money kPriceLimit = TrainingAmounts::kPriceLimit;
 
     enum class Column { Item, Spec, Unit, Quantity, Price, Amount };
 
@@ -71,11 +72,13 @@ private:
 
     // The checks run when the focus leaves a box; false: refused, the focus stays there.
     bool checkLeaving(QLineEdit* leaving);
-    bool quantityCheck(int row);
-    bool priceCheck(int row);
-    bool amountCheck(int row);
+    // The amount rules of the box left in that row, shown in the row's boxes and the total.
+    bool amountCheck(int row, TrainingBox left, QLineEdit* leaving);
     bool refuse(QLineEdit* box, const QString& message);
     bool lastCheckRefused() const;
+    std::array<TrainingRow, kRows> amountRows() const;
+    void showAmountRow(int row, const TrainingRow& values);
+    void showTotal(const TrainingTotal& total);
 
     // 打印 and the steps it runs through.
     void printTraining();

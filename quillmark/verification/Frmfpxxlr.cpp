@@ -9,7 +9,6 @@
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/DatabaseFailure.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
-#include "quillmark/common/Money.h"
 #include "quillmark/common/MdlRW_Ini.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
@@ -205,8 +204,8 @@ void Frmfpxxlr::InitRecordColumns()
     ui->lvwTable->setHeaderLabels(headers);
     for (int i = 0; i < int(std::size(kRecordColumns)); ++i)
         ui->lvwTable->header()->resizeSection(i, kRecordColumns[i].width);
-    ui->Txtzzs->clear();
-    ui->Txtyye->clear();
+    m_file = VerificationFile();
+    showTotals();
     // The rebuilt list has no checked row, so 全选 goes off with it.
     setSelectAllByCode(false);
 }
@@ -222,25 +221,22 @@ void Frmfpxxlr::LoadRecords(const QString& fileName)
         }
         QList<QTreeWidgetItem*> rows;
         rows.reserve(records.size());
-        qint64 copies = 0;
-        qint64 amount = 0;
         LoopYield yield;
         for (const VerificationRecord& record : records) {
             yield.maybeYield();
             rows << new RecordRow(int(rows.size()) + 1, record);
-            copies += record.copies;
-            amount += record.amount;
         }
         const QSignalBlocker blocker(ui->lvwTable);
         ui->lvwTable->addTopLevelItems(rows);
-        setTotals(copies, amount, true);
+        m_file = VerificationFile(records);
+        showTotals();
     });
 }
 
-void Frmfpxxlr::setTotals(qint64 copies, qint64 amount, bool any)
+void Frmfpxxlr::showTotals()
 {
-    ui->Txtzzs->setText(any ? QString::number(copies) : QString());
-    ui->Txtyye->setText(any ? Money::fromUnits(amount).text(2) : QString());
+    ui->Txtzzs->setText(m_file.totalCopiesText());
+    ui->Txtyye->setText(m_file.totalAmountText());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // verification records of the selected file (right), with the running totals below the record
 // list. Opened modally by the main window's verification-entry command.
 #include "platform/sheet/Sheet.h"
+#include "quillmark/verification/RecordEntry.h"
+#include "quillmark/verification/VerificationFile.h"
 #include "quillmark/verification/VerificationRecord.h"
 #include "quillmark/verification/VerificationSnapshot.h"
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QTreeWidgetItem;
@@ -85,7 +88,8 @@ private:
     void onRecordBoxChanged(QTreeWidgetItem* item, int column);
     void onRecordClicked(QTreeWidgetItem* item);
     void setSelectAllByCode(bool checked);
-    void setTotals(qint64 copies, qint64 amount, bool any);
+    // The totals of m_file in Txtzzs and Txtyye.
+    void showTotals();
 
     // Field rules.
     void onResultChosen();
@@ -95,8 +99,12 @@ private:
     bool updateLastNumber();
 
     // Record commands.
-    bool passesRecordChecks();
-    bool readRecord(VerificationRecord& record);
+    RecordEntry typedEntry() const;
+    QWidget* inputWidget(EntryInput input) const;
+    // The refusal's message, then the focus in its input.
+    void showRefusal(const EntryRefusal& refusal);
+    // The record the inputs hold once the record checks pass; nothing (the refusal shown) otherwise.
+    std::optional<VerificationRecord> readRecord();
     void onAdd();
     void onModify();
     void onDelete();
@@ -104,8 +112,6 @@ private:
     void deleteAllRows();
     // The list row at SelRow when it still shows the record with this ID.
     QTreeWidgetItem* recordRowWithId(qint64 id) const;
-    static qint64 wholeNumberOf(const QString& text);
-    static qint64 amountOf(const QString& text);
 
     // Export and print (FrmfpxxlrOutput.cpp).
     void onExportXml();
@@ -122,6 +128,8 @@ private:
     std::unique_ptr<Ui::Frmfpxxlr> ui;
     bool m_boxChangedSinceLastPress = false;
     bool m_outputRunning = false;
+    // The records the list shows and the totals below it.
+    VerificationFile m_file;
     // The sheet 发票验旧表 is built on and printed from.
     sheet::Sheet Cell20001;
 };

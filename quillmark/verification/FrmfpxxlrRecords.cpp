@@ -11,14 +11,15 @@
 #include "quillmark/common/Money.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/verification/RecordRow.h"
+#include "quillmark/verification/RecordEntry.h"
 #include "quillmark/verification/VerificationStore.h"
 
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
+#include <utility>
 
 namespace quillmark {
 namespace store = verification_store;
@@ -29,52 +30,18 @@ using services::MessageIcon;
 namespace {
 
 const QString kHint = QStringLiteral("提示");
-const QString kWarning = QStringLiteral("警告");
 const QString kDuplicate = QStringLiteral("您不能在同一个发票验旧文件里添加两条相同的发票验旧信息！");
 const QString kCopiesWrong = QStringLiteral("您输入的份数有误，请检查后重新输入！");
-const QString kBooksWrong = QStringLiteral("您输入的本数有误，请检查后重新输入！");
-const QString kRecordCopiesWrong = QStringLiteral("您输入的发票份数有误，请检查后重新输入！");
 const QString kFirstNumberWrong = QStringLiteral("您输入的发票起始号码有误，请检查后重新输入！");
 const QString kAmountWrong = QStringLiteral("您输入的开票金额不合法，请检查后重新输入！");
 const QString kTaxWrong = QStringLiteral("您输入的税额不合法，请检查后重新输入！");
 const QString kNoRecordChosen = QStringLiteral("您还没有选择要修改的发票验旧信息！");
 constexpr int kNumberDigits = 8;
-constexpr qint64 kMaxBooks = 2147483647; // BS is a 32-bit number
-
-bool isDigitOrBackspace(QChar c) { return (c >= u'0' && c <= u'9') || c == QChar(8); }
-
-bool holdsNonDigit(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return !isDigitOrBackspace(c); });
-}
 
 bool isZeroNumber(const QString& text)
 {
     const QString trimmed = trimBlanks(text);
     return !trimmed.isEmpty() && std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c == u'0'; });
-}
-
-// Digits without Backspace characters, as a number; nothing beyond the limit.
-std::optional<qint64> digitsNumber(const QString& text, qint64 limit)
-{
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c == QChar(8))
-            continue;
-        if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c.unicode() - u'0', &value)
-            || value > limit)
-            return std::nullopt;
-    }
-    return value;
-}
-
-// The last number of a run, or "" when it is no eight-digit invoice number.
-QString lastNumberOf(const QString& first, const QString& copies)
-{
-    QString start = first;
-    QString count = copies;
-    const QString last = EndNumber(start, count);
-    return last.size() == kNumberDigits && !last.startsWith(u'-') ? last : QString();
 }
 
 void focusAndSelect(QWidget* control, bool select)
@@ -131,7 +98,7 @@ bool Frmfpxxlr::updateLastNumber()
     QString start = ui->Txtqshm->text();
     QString count = ui->Txtfs->text();
     fields().LastNumberText = EndNumber(start, count);
-    if (fields().LastNumberText.size() > kNumberDigits || lastNumberOf(ui->Txtqshm->text(), ui->Txtfs->text()).isEmpty()) {
+    if (fields().LastNumberText.size() > kNumberDigits || runLastNumber(ui->Txtqshm->text(), ui->Txtfs->text()).isEmpty()) {
         ui->Txtjshm->clear();
         return false;
     }
@@ -185,100 +152,54 @@ QString Frmfpxxlr::amountLeaveCheck(QLineEdit* box, const QString& message)
 // ---------------------------------------------------------------------------------------------
 // The record checks
 
-bool Frmfpxxlr::passesRecordChecks()
+RecordEntry Frmfpxxlr::typedEntry() const
 {
-    struct Check
-    {
-        std::function<bool()> refused;
-        QString message;
-        QString title;
-        MessageIcon icon;
-        QWidget* focus; // nullptr: the focus stays where it is
-        bool select;
-    };
-    const QDate start = ui->DTPicker1_0->date();
-    const QDate end = ui->DTPicker1_1->date();
-    const QDate today = services::Clock::now().date();
-    const MessageIcon exclamation = MessageIcon::Warning;
-    const auto notDigits = [](const QLineEdit* box) { return holdsNonDigit(box->text()); };
-    const Check checks[] = {
-        {[this] { return ui->Combofpzl->currentText().isEmpty(); }, QStringLiteral("请选择发票种类！"), kHint,
-         exclamation, ui->Combofpzl, false},
-        {[this] { return ui->Comboyjjg->currentText().isEmpty(); }, QStringLiteral("请选择验旧结果！"), kHint,
-         exclamation, ui->Comboyjjg, false},
-        {[this] { return ui->Comfpdm->currentText().isEmpty(); }, QStringLiteral("请选择发票代码！"), kHint, exclamation,
-         ui->Comfpdm, false},
-        {[&] {
-             return !isBlank(ui->Txtbs->text())
-                    && (notDigits(ui->Txtbs) || !digitsNumber(ui->Txtbs->text(), kMaxBooks));
-         },
-         kBooksWrong, kHint, exclamation, ui->Txtbs, true},
-        {[this] { return isBlank(ui->Txtfs->text()); }, QStringLiteral("请输入发票份数！"), kHint, exclamation, ui->Txtfs,
-         false},
-        {[&] { return notDigits(ui->Txtfs); }, kRecordCopiesWrong, kHint, exclamation, ui->Txtfs, true},
-        {[this] { return isBlank(ui->Txtqshm->text()); }, QStringLiteral("请输入发票起始号码！"), kHint, exclamation,
-         ui->Txtqshm, false},
-        // The last number is computed here from the first number and the copies, so it is never stale.
-        {[&] {
-             return notDigits(ui->Txtqshm)
-                    || lastNumberOf(PadLeftZeros(ui->Txtqshm->text(), kNumberDigits), ui->Txtfs->text()).isEmpty();
-         },
-         kFirstNumberWrong, kHint, exclamation, ui->Txtqshm, true},
-        {[&] { return start > today || end > today; }, QStringLiteral("起止日期不能大于当前日期！"), kWarning, exclamation,
-         nullptr, false},
-        {[&] { return start > end; }, QStringLiteral("起始日期不能大于截止日期！"), kHint, MessageIcon::Information,
-         ui->DTPicker1_0, false},
-        {[&] { return start.toString(QStringLiteral("yyyyMM")) != end.toString(QStringLiteral("yyyyMM")); },
-         QStringLiteral("起始日期和截止日期必须在同一个月份，请重新选择！"), kWarning, exclamation, nullptr, false},
-    };
-    for (const Check& check : checks) {
-        if (!check.refused())
-            continue;
-        services::showMessage(this, check.message, check.title, check.icon);
-        if (check.focus)
-            focusAndSelect(check.focus, check.select);
-        return false;
-    }
-    if (resultCarriesNoAmount(ui->Comboyjjg->currentText())) {
-        for (QLineEdit* box : {ui->Txtsubamount, ui->Txtse})
-            if (!isBlank(box->text()))
-                box->clear();
-    } else if (isBlank(ui->Txtsubamount->text())) {
-        services::showMessage(this, QStringLiteral("请输入开票金额！"), kHint, exclamation);
-        ui->Txtsubamount->setEnabled(true);
-        focusAndSelect(ui->Txtsubamount, false);
-        return false;
-    }
-    // An amount or tax typed but not yet left is read here; one that is no amount is refused.
-    const std::pair<QLineEdit*, QString> amounts[] = {{ui->Txtsubamount, kAmountWrong}, {ui->Txtse, kTaxWrong}};
-    for (const auto& [box, message] : amounts) {
-        if (!isBlank(box->text()) && !Money::read(box->text(), kEnteredAmount).isRead()) {
-            services::showMessage(this, message, kHint, exclamation);
-            box->setEnabled(true);
-            focusAndSelect(box, true);
-            return false;
-        }
-    }
-    return true;
+    return {ui->Combofpzl->currentText(), ui->Comboyjjg->currentText(), ui->Comfpdm->currentText(),
+            ui->Txtbs->text(),           ui->Txtfs->text(),           ui->Txtqshm->text(),
+            ui->DTPicker1_0->date(),     ui->DTPicker1_1->date(),     ui->Txtsubamount->text(),
+            ui->Txtse->text()};
 }
 
-bool Frmfpxxlr::readRecord(VerificationRecord& record)
+QWidget* Frmfpxxlr::inputWidget(EntryInput input) const
 {
-    if (!passesRecordChecks())
-        return false;
-    record.type = trimBlanks(ui->Combofpzl->currentText());
-    record.result = trimBlanks(ui->Comboyjjg->currentText());
-    record.code = trimBlanks(ui->Comfpdm->currentText());
-    record.books = isBlank(ui->Txtbs->text()) ? 0 : *digitsNumber(ui->Txtbs->text(), kMaxBooks);
-    record.copies = *digitsNumber(ui->Txtfs->text(), std::numeric_limits<qint64>::max());
-    record.firstNumber = PadLeftZeros(trimBlanks(ui->Txtqshm->text()), kNumberDigits);
-    record.lastNumber = lastNumberOf(record.firstNumber, ui->Txtfs->text());
-    ui->Txtjshm->setText(record.lastNumber);
-    record.start = ui->DTPicker1_0->date();
-    record.end = ui->DTPicker1_1->date();
-    record.amount = amountOf(ui->Txtsubamount->text());
-    record.tax = amountOf(ui->Txtse->text());
-    return true;
+    switch (input) {
+    case EntryInput::Type: return ui->Combofpzl;
+    case EntryInput::Result: return ui->Comboyjjg;
+    case EntryInput::Code: return ui->Comfpdm;
+    case EntryInput::Books: return ui->Txtbs;
+    case EntryInput::Copies: return ui->Txtfs;
+    case EntryInput::FirstNumber: return ui->Txtqshm;
+    case EntryInput::Start: return ui->DTPicker1_0;
+    case EntryInput::Amount: return ui->Txtsubamount;
+    case EntryInput::Tax: return ui->Txtse;
+    case EntryInput::None: break;
+    }
+    return nullptr;
+}
+
+void Frmfpxxlr::showRefusal(const EntryRefusal& refusal)
+{
+    services::showMessage(this, refusal.message, refusal.title, refusal.icon);
+    QWidget* input = inputWidget(refusal.input);
+    if (!input)
+        return;
+    if (refusal.enableInput)
+        input->setEnabled(true);
+    focusAndSelect(input, refusal.selectText);
+}
+
+std::optional<VerificationRecord> Frmfpxxlr::readRecord()
+{
+    const EntryReading reading = readRecordEntry(typedEntry(), services::Clock::now().date());
+    if (reading.refusal) {
+        showRefusal(*reading.refusal);
+        return std::nullopt;
+    }
+    for (const auto& [box, text] : {std::pair{ui->Txtsubamount, reading.amountText}, std::pair{ui->Txtse, reading.taxText}})
+        if (box->text() != text)
+            box->setText(text);
+    ui->Txtjshm->setText(reading.record.lastNumber);
+    return reading.record;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,9 +220,10 @@ void Frmfpxxlr::appendRecordRow(const VerificationRecord& record)
 
 void Frmfpxxlr::onAdd()
 {
-    VerificationRecord record;
-    if (!readRecord(record))
+    std::optional<VerificationRecord> read = readRecord();
+    if (!read)
         return;
+    VerificationRecord& record = *read;
     const QString fileName = fields().CurFileName;
     const bool amountTyped = !ui->Txtsubamount->text().isEmpty();
     const bool added = guarded([&] {
@@ -315,9 +237,8 @@ void Frmfpxxlr::onAdd()
     if (!added || record.id == 0)
         return;
     appendRecordRow(record);
-    ui->Txtzzs->setText(QString::number(wholeNumberOf(ui->Txtzzs->text()) + record.copies));
-    if (amountTyped)
-        ui->Txtyye->setText(Money::fromUnits(amountOf(ui->Txtyye->text()) + record.amount).text(2));
+    m_file.add(record, amountTyped);
+    showTotals();
     ClearInputs();
 }
 
@@ -330,11 +251,11 @@ void Frmfpxxlr::onModify()
         state.SyncFlag = false;
         return;
     }
-    VerificationRecord record;
-    if (!readRecord(record))
+    std::optional<VerificationRecord> read = readRecord();
+    if (!read)
         return;
+    VerificationRecord& record = *read;
     record.id = state.OrigRow.id;
-    const bool amountTyped = !ui->Txtsubamount->text().isEmpty();
     int changed = 0;
     const bool done = guarded([&] {
         if (store::hasDuplicate(record, state.CurFileName, true)) {
@@ -354,17 +275,8 @@ void Frmfpxxlr::onModify()
         return;
     }
     writeRecordRow(row, record);
-    const qint64 oldCopies = wholeNumberOf(state.OrigRow.FS);
-    const qint64 oldAmount = amountOf(state.OrigRow.KPJE);
-    if (ui->Txtzzs->text().isEmpty())
-        ui->Txtzzs->setText(QString::number(record.copies));
-    else
-        ui->Txtzzs->setText(QString::number(wholeNumberOf(ui->Txtzzs->text()) + record.copies - oldCopies));
-    if (!ui->Txtyye->text().isEmpty())
-        ui->Txtyye->setText(
-            Money::fromUnits(amountOf(ui->Txtyye->text()) + (amountTyped ? record.amount : 0) - oldAmount).text(2));
-    else
-        ui->Txtyye->setText(amountTyped ? Money::fromUnits(record.amount).text(2) : QStringLiteral("0.00"));
+    m_file.replace(record);
+    showTotals();
     services::showMessage(this, QStringLiteral("发票验旧信息修改成功"), kHint);
     ClearInputs();
     state.SelRow = -1;
@@ -410,8 +322,8 @@ void Frmfpxxlr::deleteAllRows()
         ui->lvwTable->clear();
     }
     ClearInputs();
-    ui->Txtzzs->clear();
-    ui->Txtyye->clear();
+    m_file = VerificationFile();
+    showTotals();
     setSelectAllByCode(false);
 }
 
@@ -437,9 +349,5 @@ QTreeWidgetItem* Frmfpxxlr::recordRowWithId(qint64 id) const
         return ui->lvwTable->topLevelItem(position);
     return nullptr;
 }
-
-qint64 Frmfpxxlr::wholeNumberOf(const QString& text) { return trimBlanks(text).toLongLong(); }
-
-qint64 Frmfpxxlr::amountOf(const QString& text) { return Money::read(text, kEnteredAmount).value.units(); }
 
 } // namespace quillmark

@@ -1,0 +1,133 @@
+// The invoice query on its own: its totals, its keyset pages and its invoices with their lines.
+#include "quillmark/queries/InvoiceQuery.h"
+
+#include "tests/quillmark/queries/QueryFixture.h"
+
+#include "platform/database/Recordset.h"
+
+#include <vector>
+
+namespace {
+
+using query_testing::InvoiceRow;
+using quillmark::InvoiceCriteria;
+using quillmark::InvoiceQuery;
+
+class InvoiceQueryTest : public query_testing::QueryFixture
+{
+protected:
+    // Rows that tie on issue time, on time and number, and rows without a number, so that a page
+    // can end inside every kind of tie. Verification records carry no issue time.
+    void addTies()
+    {
+        const QString morning = QStringLiteral("2026-12-01T08:00:00");
+        for (const QString& number : {QStringLiteral("00000002"), QString(), QStringLiteral("00000001"),
+                                      QStringLiteral("00000002"), QString(), QStringLiteral("00000003")})
+            addInvoice({morning, "144001", number, "正常", "甲", 1.0, "张三", 0.0, "13%", "P1"});
+        db().execute(QStringLiteral("UPDATE Invoice SET InvoiceNo = NULL WHERE InvoiceNo = ''"));
+        addInvoice({"2026-12-01T07:59:59", "144001", "00000009", "正常", "乙", 1.0, "张三", 0.0, "13%", "P1"});
+        addInvoice({"2026-12-02T00:00:00", "144001", "00000000", "正常", "丙", 1.0, "张三", 0.0, "13%", "P1"});
+        db().execute(QStringLiteral("INSERT INTO Invoice (FPZL, FPQH, KPJE) VALUES ('普通', '00000004', 9)"));
+    }
+    // Every row's ID in the result's order, read in one statement.
+    QList<qint64> expectedOrder()
+    {
+        database::Recordset rows;
+        rows.open(db(), QStringLiteral("SELECT ID FROM Invoice WHERE DateIssue IS NOT NULL "
+                                       "ORDER BY DateIssue, InvoiceNo, ID"));
+        QList<qint64> ids;
+        for (; !rows.eof(); rows.moveNext())
+            ids << rows.value(0).toLongLong();
+        return ids;
+    }
+    QList<qint64> visitedIds(const InvoiceQuery& query, int pageSize)
+    {
+        QList<qint64> ids;
+        EXPECT_TRUE(query.forEachRow(
+            db(),
+            [&](const database::Recordset& row) {
+                ids << row.value(QStringLiteral("ID")).toLongLong();
+                return true;
+            },
+            pageSize));
+        return ids;
+    }
+};
+
+TEST_F(InvoiceQueryTest, PagesOfAnySizeVisitEveryRowOnceInOrderAcrossTies)
+{
+    addTies();
+    const QList<qint64> expected = expectedOrder();
+    ASSERT_EQ(expected.size(), 8);
+    for (int pageSize : {1, 2, 3, 7, 8, 9}) {
+        SCOPED_TRACE(pageSize);
+        EXPECT_EQ(visitedIds(InvoiceQuery(), pageSize), expected);
+    }
+    // The window's pages: each read after the key of the last row it showed.
+    const InvoiceQuery query;
+    database::Recordset page;
+    QList<qint64> shown;
+    std::optional<quillmark::InvoiceKey> after;
+    for (int read = 0; read < 4; ++read) {
+        query.readPage(db(), page, after, 3);
+        for (page.moveFirst(); !page.eof(); page.moveNext()) {
+            shown << page.value(QStringLiteral("ID")).toLongLong();
+            after = InvoiceQuery::keyOf(page);
+        }
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(InvoiceQueryTest, TotalsCountIssuedInvoicesAndSumEachValueToFourDecimals)
+{
+    addInvoice({"2026-12-01T08:00:00", "144001", "00000001", "正常", "甲", 12.34567, "张三", 1.00004, "13%", "P1"});
+    addInvoice({"2026-12-01T09:00:00", "144001", "00000002", "退票", "乙", -2.5, "张三", -0.3, "13%", "P1"});
+    addInvoice({"2026-12-01T10:00:00", "144001", "00000003", "废票", QVariant(), QVariant(), "张三", QVariant(), "0", "P1"});
+    db().execute(QStringLiteral("INSERT INTO Invoice (FPZL, FPQH, KPJE, SE) VALUES ('普通', '00000004', 9, 1)"));
+    const quillmark::InvoiceTotals all = InvoiceQuery().totals(db());
+    EXPECT_EQ(all.count, 3);
+    EXPECT_EQ(all.amount, 123457 - 25000);
+    EXPECT_EQ(all.tax, 10000 - 3000);
+
+    InvoiceCriteria none;
+    none.state = QStringLiteral("无此状态");
+    const quillmark::InvoiceTotals empty = InvoiceQuery(none).totals(db());
+    EXPECT_EQ((std::vector<qint64>{empty.count, empty.amount, empty.tax}), (std::vector<qint64>{0, 0, 0}));
+}
+
+TEST_F(InvoiceQueryTest, EachInvoiceCarriesTheLinesOfItsCodeAndNumberInStoredOrder)
+{
+    addInvoice({"2026-12-01T08:00:00", "144001", "00000001", "正常", "甲", 30.0, "张三", 3.9, "13%", "P1"});
+    addInvoice({"2026-12-01T09:00:00", "144001", "00000002", "废票", QVariant(), 0.0, "张三", 0.0, "13%", "P1"});
+    addInvoice({"2026-12-01T10:00:00", "044002", "00000001", "正常", "乙", 5.0, "张三", 0.65, "13%", "P1"});
+    addItem("144001", "00000001", "钢笔", 2, 10, 20);
+    addItem("044002", "00000001", "信封", 1, 5, 5); // same number, another code
+    addItem("144001", "00000001", "墨水", 1, 10, 10);
+    addItem("144001", "00000099", "无主", 1, 1, 1);
+
+    QStringList seen;
+    EXPECT_TRUE(InvoiceQuery().forEachInvoiceWithItems(db(), [&](const quillmark::IssuedInvoice& invoice) {
+        QStringList names;
+        for (const quillmark::ItemLine& line : invoice.items)
+            names << line.name + QLatin1Char('x') + line.quantity.toString();
+        seen << invoice.code + QLatin1Char('/') + invoice.number + QLatin1Char(':') + names.join(QLatin1Char(','))
+                    + QLatin1Char('|') + invoice.payer;
+        return true;
+    }));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("144001/00000001:钢笔x2,墨水x1|甲"), QStringLiteral("144001/00000002:|"),
+                                 QStringLiteral("044002/00000001:信封x1|乙")}));
+}
+
+TEST_F(InvoiceQueryTest, AVisitAnsweringFalseStopsTheWalk)
+{
+    addManyInvoices(5);
+    addItem("144001", "00000001", "钢笔", 1, 1, 1);
+    int rows = 0;
+    EXPECT_FALSE(InvoiceQuery().forEachRow(db(), [&](const database::Recordset&) { return ++rows < 3; }, 2));
+    EXPECT_EQ(rows, 3);
+    int invoices = 0;
+    EXPECT_FALSE(InvoiceQuery().forEachInvoiceWithItems(db(), [&](const quillmark::IssuedInvoice&) { return ++invoices < 2; }));
+    EXPECT_EQ(invoices, 2);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// A verification file's records and totals, without a window or a database.
+#include "quillmark/verification/VerificationFile.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using quillmark::VerificationFile;
+using quillmark::VerificationRecord;
+
+VerificationRecord record(qint64 id, qint64 copies, qint64 amount)
+{
+    VerificationRecord r;
+    r.id = id;
+    r.copies = copies;
+    r.amount = amount;
+    return r;
+}
+
+struct TotalsCase
+{
+    const char* name;
+    std::function<void(VerificationFile&)> steps;
+    QString copies; // the totals shown afterwards
+    QString amount;
+};
+
+TEST(VerificationFile, TotalsFollowLoadAddAndModifyAndShowWhenTheWindowShowsThem)
+{
+    const auto loaded = [](QList<VerificationRecord> records) {
+        return [records](VerificationFile& file) { file = VerificationFile(records); };
+    };
+    const std::vector<TotalsCase> cases = {
+        {"nothing loaded", [](VerificationFile&) {}, "", ""},
+        {"a file without records", loaded({}), "", ""},
+        {"loaded: copies and fixed-point amounts summed",
+         loaded({record(1, 5, 1000000), record(2, 15, 9000000), record(3, 3, -30000)}), "23", "997.00"},
+        {"loaded records without amount", loaded({record(1, 5, 0)}), "5", "0.00"},
+        {"an added record without an amount entered leaves the amount blank",
+         [](VerificationFile& file) { file.add(record(7, 5, 0), false); }, "5", ""},
+        {"until one is added with an amount",
+         [](VerificationFile& file) {
+             file.add(record(7, 5, 0), false);
+             file.add(record(8, 2, 125000), true);
+         },
+         "7", "12.50"},
+        {"a modified record replaces its own values",
+         [&](VerificationFile& file) {
+             loaded({record(1, 5, 1000000), record(2, 15, 9000000)})(file);
+             EXPECT_TRUE(file.replace(record(1, 8, 1505000)));
+         },
+         "23", "1050.50"},
+        {"a modify shows a blank amount total",
+         [](VerificationFile& file) {
+             file.add(record(7, 5, 0), false);
+             EXPECT_TRUE(file.replace(record(7, 6, 0)));
+         },
+         "6", "0.00"},
+        {"a record of another ID changes nothing",
+         [&](VerificationFile& file) {
+             loaded({record(1, 5, 1000000)})(file);
+             EXPECT_FALSE(file.replace(record(2, 8, 1)));
+         },
+         "5", "100.00"},
+        {"totals beyond what an entered amount may hold",
+         loaded({record(1, 1, 99999999999990000), record(2, 1, 99999999999990000)}), "2", "19999999999998.00"},
+    };
+    for (const TotalsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        VerificationFile file;
+        c.steps(file);
+        EXPECT_EQ(file.totalCopiesText(), c.copies);
+        EXPECT_EQ(file.totalAmountText(), c.amount);
+    }
+}
+
+TEST(VerificationFile, AReplacedRecordKeepsItsPlace)
+{
+    VerificationFile file({record(1, 5, 0), record(2, 6, 0), record(3, 7, 0)});
+    VerificationRecord changed = record(2, 9, 10000);
+    changed.firstNumber = QStringLiteral("00000100");
+    ASSERT_TRUE(file.replace(changed));
+    QList<qint64> ids;
+    for (const VerificationRecord& kept : file.records())
+        ids << kept.id;
+    EXPECT_EQ(ids, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(file.records().at(1).firstNumber, QStringLiteral("00000100"));
+    EXPECT_EQ(file.totalCopies(), 21);
+    EXPECT_EQ(file.totalAmount(), 10000);
+}
+
+} // namespace
