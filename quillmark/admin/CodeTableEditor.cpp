@@ -12,6 +12,7 @@
 #include "quillmark/admin/TimeSlice.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
@@ -24,7 +25,6 @@ namespace {
 
 using services::MessageIcon;
 
-const QString kHint = QStringLiteral("提示");
 // SQLite binds at most 999 values in one statement.
 constexpr int kMaxBoundValues = 999;
 

@@ -8,6 +8,7 @@
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/printing/InvoiceText.h"
@@ -25,7 +26,6 @@ namespace {
 
 using services::MessageIcon;
 
-const QString kHint = QStringLiteral("提示");
 const QString kOverLimit = QStringLiteral("超过单张发票限额，请重新输入！");
 constexpr double kInvoiceLimit = 1000000.0;
 constexpr int kPanelTwips = 2775;
