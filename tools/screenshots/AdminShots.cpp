@@ -145,14 +145,11 @@ bool takeAdminShots(const QDir& out)
     if (!program.ready(QStringLiteral("admin-*.png")))
         return false;
     quillmark::installWindowsFontSubstitutes();
-    const QFont before = QApplication::font();
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
     addSamples();
     bool ok = grabCodeTables(out);
     ok = grabOperators(out) && ok;
     ok = grabDatabaseTools(out) && ok;
-    destroyOpenWindows();
-    QApplication::setFont(before);
     return ok;
 }
 

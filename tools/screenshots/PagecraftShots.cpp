@@ -145,8 +145,7 @@ bool grabTwoPages(pagecraft::Report& report, const QDir& out)
 
 bool takePagecraftShots(const QDir& out)
 {
-    // Dates in page texts as in China, for these pictures only.
-    const QLocale before;
+    // Dates in page texts as in China.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     FlexGrid grid;
     fillGrid(grid);
@@ -160,7 +159,6 @@ bool takePagecraftShots(const QDir& out)
         ok = grabPreviewAndDialogs(report, out);
         ok = grabTwoPages(report, out) && ok;
     }
-    QLocale::setDefault(before);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QStringList>
 #include <array>
 #include <cstdio>
@@ -24,7 +25,6 @@ struct Group
     std::function<bool(const QDir& docs, const QDir& shots)> take;
 };
 
-// In this order: the groups that change the program's fonts come after those that keep its own.
 const std::array<Group, 6> kGroups = {{
     {"pagecraft", [](const QDir&, const QDir& shots) { return screenshots::takePagecraftShots(shots); }},
     {"entry", [](const QDir&, const QDir& shots) { return screenshots::takeEntryShot(shots); }},
@@ -33,6 +33,16 @@ const std::array<Group, 6> kGroups = {{
     {"admin", [](const QDir&, const QDir& shots) { return screenshots::takeAdminShots(shots); }},
     {"training", [](const QDir& docs, const QDir&) { return screenshots::takeTrainingShots(docs); }},
 }};
+
+// Each group runs in a process of its own, as the program runs each window, so no group's fonts,
+// locale or font caches reach another's pictures.
+bool takeInOwnProcess(const QDir& docs, const QString& group)
+{
+    QProcess self;
+    self.setProcessChannelMode(QProcess::ForwardedChannels);
+    self.start(QCoreApplication::applicationFilePath(), {docs.path(), group});
+    return self.waitForFinished(-1) && self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0;
+}
 
 int usage()
 {
@@ -66,10 +76,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const QDir shots(docs.filePath(QStringLiteral("screenshots")));
-    bool ok = true;
-    for (const Group& group : kGroups) {
-        if (arguments.isEmpty() || arguments.contains(QLatin1String(group.name)))
-            ok = group.take(docs, shots) && ok;
+    if (arguments.size() == 1) {
+        for (const Group& group : kGroups) {
+            if (arguments.front() == QLatin1String(group.name))
+                return group.take(docs, shots) ? 0 : 1;
+        }
     }
+    bool ok = true;
+    for (const QString& group : arguments.isEmpty() ? known : arguments)
+        ok = takeInOwnProcess(docs, group) && ok;
     return ok ? 0 : 1;
 }
