@@ -1,7 +1,8 @@
 // screenshots <docs folder> [group...]: takes the pictures of the documentation from the real
 // windows with sample data, offscreen unless QT_QPA_PLATFORM says otherwise. Pictures go into
 // <docs folder>/screenshots (printing-page.png into <docs folder> itself); without a group every
-// group is taken. Groups: pagecraft, entry, history, sheet, admin, training.
+// group is taken, each in a process of its own. Groups: pagecraft, entry, history, sheet, admin,
+// training.
 //   build/test/bin/screenshots docs
 //   build/test/bin/screenshots /tmp/pictures admin entry
 #include "tools/screenshots/AdminShots.h"
@@ -34,8 +35,8 @@ const std::array<Group, 6> kGroups = {{
     {"training", [](const QDir& docs, const QDir&) { return screenshots::takeTrainingShots(docs); }},
 }};
 
-// Each group runs in a process of its own, as the program runs each window, so no group's fonts,
-// locale or font caches reach another's pictures.
+// Each group runs in a fresh process of this program, so no group's fonts, locale or font caches
+// reach another group's pictures.
 bool takeInOwnProcess(const QDir& docs, const QString& group)
 {
     QProcess self;
