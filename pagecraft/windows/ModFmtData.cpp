@@ -56,6 +56,11 @@ void setBoxTag(QLineEdit* box, const QString& tag)
     box->setProperty(TagProperty, tag);
 }
 
+double NumberInBox(const QLineEdit* box)
+{
+    return numberIn(box->text()).value_or(0);
+}
+
 bool ValidateNumberBox(QLineEdit* box, qint16 decimals, double max, double min)
 {
     if (!box)

@@ -13,6 +13,9 @@ namespace pagecraft {
 PAGECRAFT_EXPORT QString boxTag(const QLineEdit* box);
 PAGECRAFT_EXPORT void setBoxTag(QLineEdit* box, const QString& tag);
 
+// The number a numeric box shows, in the user's locale or plain C notation; 0 when it shows none.
+PAGECRAFT_EXPORT double NumberInBox(const QLineEdit* box);
+
 // Accepts the box's text when it is a finite number in min .. max (both included) and shows it with
 // the given decimals; otherwise puts the last accepted text back. True when the accepted text
 // differs from the one before.

@@ -203,4 +203,12 @@ void flatProgressBar::paintEvent(QPaintEvent* event)
         painter.drawPixmap(0, 0, m_board);
 }
 
+void setUpWindowProgress(flatProgressBar* bar, const QFont& font)
+{
+    bar->setBorderStyle(0);
+    bar->setForeColor(0x000080);
+    bar->setFont(font);
+    bar->hide();
+}
+
 } // namespace pagecraft

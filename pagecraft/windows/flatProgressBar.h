@@ -6,6 +6,7 @@
 #include "pagecraft/Global.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPixmap>
 #include <QRectF>
 #include <QWidget>
@@ -81,5 +82,10 @@ private:
     // A value was set since the board was last cleared by a resize or a border change.
     bool m_valueShown = false;
 };
+
+// The look every Pagecraft window gives its bar: flat, navy bands, small type unless the window
+// wants its own; hidden until a run shows it.
+PAGECRAFT_EXPORT void setUpWindowProgress(flatProgressBar* bar,
+                                          const QFont& font = QFont(QStringLiteral("MS Sans Serif"), 8));
 
 } // namespace pagecraft

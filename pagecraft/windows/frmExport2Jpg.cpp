@@ -5,6 +5,7 @@
 #include "pagecraft/windows/ModBrowseFolder.h"
 #include "pagecraft/windows/ModDeclare.h"
 #include "pagecraft/windows/PageRangeRows.h"
+#include "pagecraft/windows/flatProgressBar.h"
 #include "platform/services/MessageService.h"
 #include "ui_frmExport2Jpg.h"
 
@@ -34,10 +35,7 @@ frmExport2Jpg::frmExport2Jpg(Report* rpt, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::frmExport2Jpg>()), m_rpt(rpt)
 {
     ui->setupUi(this);
-    ui->prg->setBorderStyle(0);
-    ui->prg->setForeColor(0x000080);
-    ui->prg->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    ui->prg->hide();
+    setUpWindowProgress(ui->prg);
 
     CenterForm(this);
     m_range = new PageRangeRows({ui->cmbPageFrom, ui->cmbCutPageFrom, ui->cmbPageTo, ui->cmbCutPageTo, ui->txtRate},

@@ -3,6 +3,7 @@
 #include "pagecraft/Report.h"
 #include "pagecraft/windows/ModDeclare.h"
 #include "pagecraft/windows/PageRangeRows.h"
+#include "pagecraft/windows/flatProgressBar.h"
 #include "platform/printer/PrinterService.h"
 #include "platform/services/DialogService.h"
 #include "platform/services/MessageService.h"
@@ -16,10 +17,7 @@ frmExport2Prn::frmExport2Prn(Report* rpt, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::frmExport2Prn>()), m_rpt(rpt)
 {
     ui->setupUi(this);
-    ui->prg->setBorderStyle(0);
-    ui->prg->setForeColor(0x000080);
-    ui->prg->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    ui->prg->hide();
+    setUpWindowProgress(ui->prg);
 
     CenterForm(this);
     ui->cmbPrinter->addItems(printer::PrinterService::instance().printerNames());

@@ -64,10 +64,7 @@ frmPreview::frmPreview(Report* rpt, QWidget* parent)
     ui->picVS->setAutoFillBackground(true);
     ui->picHS->setAutoFillBackground(true);
 
-    ui->prg->setBorderStyle(0);
-    ui->prg->setForeColor(0x000080);
-    ui->prg->setFont(QFont(QStringLiteral("宋体"), 9));
-    ui->prg->hide();
+    setUpWindowProgress(ui->prg, QFont(QStringLiteral("宋体"), 9));
     ui->labInfo->setTextFormat(Qt::PlainText);
 
     m_zoom = 1.0f;

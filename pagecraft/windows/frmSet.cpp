@@ -68,17 +68,7 @@ const std::array<std::pair<const char*, const char*>, 9> Macros = {{
     {"&&", "输出字符'&'"},
 }};
 
-// The number a box shows (boxes always hold an accepted number).
-double numberOf(const QLineEdit* box)
-{
-    bool ok = false;
-    double value = QLocale().toDouble(box->text().trimmed(), &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(box->text().trimmed(), &ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
-
-double wholeMm(const QLineEdit* box) { return roundHalfEven(numberOf(box)); }
+double wholeMm(const QLineEdit* box) { return roundHalfEven(NumberInBox(box)); }
 
 QString mmText(float twips) { return QLocale::c().toString(double(twips) / TwipsPerMillimetre, 'g', 17); }
 
@@ -99,7 +89,7 @@ float twipsOf(const QLineEdit* box, float current)
 {
     if (box->text() == shownMm(current))
         return current;
-    return float(numberOf(box) * TwipsPerMillimetre);
+    return float(NumberInBox(box) * TwipsPerMillimetre);
 }
 
 void setColumns(QTreeWidget* list, const QStringList& captions, const QList<int>& twips)
@@ -122,10 +112,7 @@ void colourItem(QTreeWidgetItem* item, qint32 foreColor)
 frmSet::frmSet(Report* rpt, QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmSet>()), m_rpt(rpt)
 {
     ui->setupUi(this);
-    ui->prg->setBorderStyle(0);
-    ui->prg->setForeColor(0x000080);
-    ui->prg->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    ui->prg->hide();
+    setUpWindowProgress(ui->prg);
     ui->cmdConfirm->setDefault(true);
     connect(m_rpt, &Report::InitProgress, ui->prg, &flatProgressBar::setValue);
 

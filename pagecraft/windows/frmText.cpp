@@ -18,15 +18,6 @@ constexpr qint16 SizeDecimals = 1;
 constexpr double SizeMin = 2;
 constexpr double SizeMax = 2000;
 
-double numberOf(const QLineEdit* box)
-{
-    bool ok = false;
-    double value = QLocale().toDouble(box->text().trimmed(), &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(box->text().trimmed(), &ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
-
 QString mmText(float twips) { return QLocale::c().toString(double(twips) / TwipsPerMillimetre, 'g', 17); }
 
 QFont fontOf(const clsText& text)
@@ -207,7 +198,7 @@ void frmText::chooseFont()
 void frmText::acceptDecimals()
 {
     ValidateNumberBox(ui->txtDecNum, 0, 10, -1);
-    const qint16 decimals = qint16(numberOf(ui->txtDecNum));
+    const qint16 decimals = qint16(NumberInBox(ui->txtDecNum));
     if (decimals != m_work.decimalnumber) {
         m_work.decimalnumber = decimals;
         PreviewText();
@@ -244,9 +235,9 @@ void frmText::confirm()
     if (auto* box = qobject_cast<QLineEdit*>(focusWidget()); box && isNumberBox(box))
         validateBox(box);
     const QString text = ui->txtString->text();
-    const auto width = static_cast<float>(numberOf(ui->txtWidth) * TwipsPerMillimetre);
-    const auto height = static_cast<float>(numberOf(ui->txtHeight) * TwipsPerMillimetre);
-    const auto rowheight = static_cast<float>(numberOf(ui->txtRowHeight) * TwipsPerMillimetre);
+    const auto width = static_cast<float>(NumberInBox(ui->txtWidth) * TwipsPerMillimetre);
+    const auto height = static_cast<float>(NumberInBox(ui->txtHeight) * TwipsPerMillimetre);
+    const auto rowheight = static_cast<float>(NumberInBox(ui->txtRowHeight) * TwipsPerMillimetre);
     m_work.Clone(*cText);
     cText->stringX = text;
     cText->width = width;

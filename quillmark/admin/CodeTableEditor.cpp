@@ -13,6 +13,7 @@
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/LoopYield.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
@@ -25,7 +26,6 @@ namespace {
 
 using services::MessageIcon;
 
-const QString kHint = QStringLiteral("提示");
 // SQLite binds at most 999 values in one statement.
 constexpr int kMaxBoundValues = 999;
 

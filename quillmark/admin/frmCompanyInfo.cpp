@@ -8,6 +8,7 @@
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/MessageTitles.h"
 
 #include <QTabBar>
 
@@ -54,7 +55,7 @@ bool frmCompanyInfo::checkBox(QLineEdit* box, int byteLimit, const QString& empt
         problem = lengthMessage;
     if (problem.isEmpty())
         return true;
-    services::showMessage(this, problem, QStringLiteral("提示"), services::MessageIcon::Information);
+    services::showMessage(this, problem, kHint, services::MessageIcon::Information);
     box->setFocus();
     if (!blank)
         box->selectAll();

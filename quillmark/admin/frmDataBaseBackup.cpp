@@ -8,6 +8,7 @@
 #include "platform/services/DialogService.h"
 #include "platform/services/MessageService.h"
 #include "quillmark/admin/MaintenanceRun.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
@@ -83,7 +84,7 @@ void frmDataBaseBackup::onBackup()
 {
     using services::MessageIcon;
     if (ui->TxtDir->text().isEmpty()) {
-        services::showMessage(this, QStringLiteral("请先指定欲备份的路径和文件名！"), QStringLiteral("提示"), MessageIcon::Warning);
+        services::showMessage(this, QStringLiteral("请先指定欲备份的路径和文件名！"), kHint, MessageIcon::Warning);
         ui->TxtDir->setFocus();
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/services/MessageService.h"
 #include "quillmark/admin/DatabaseRestore.h"
 #include "quillmark/admin/MaintenanceRun.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/ProgramImages.h"
 
 #include <QFileInfo>
@@ -44,7 +45,7 @@ void frmDataRenew::onRenew()
 {
     using services::MessageIcon;
     if (ui->TxtDir->text().isEmpty()) {
-        services::showMessage(this, QStringLiteral("请先指定欲恢复的文件的路径和文件名！"), QStringLiteral("提示"),
+        services::showMessage(this, QStringLiteral("请先指定欲恢复的文件的路径和文件名！"), kHint,
                               MessageIcon::Warning);
         ui->TxtDir->setFocus();
         return;

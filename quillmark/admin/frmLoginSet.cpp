@@ -13,6 +13,7 @@
 #include "quillmark/admin/frmPassWord.h"
 #include "quillmark/admin/frmUserProperites.h"
 #include "quillmark/common/LoopYield.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
@@ -174,7 +175,7 @@ void frmLoginSet::onDeleteUser()
     }
     const QString name = row->text(0);
     if (name == kAdministrator) {
-        services::showMessage(this, QStringLiteral("系统不允许删除系统管理员！"), QStringLiteral("提示"), MessageIcon::Warning);
+        services::showMessage(this, QStringLiteral("系统不允许删除系统管理员！"), kHint, MessageIcon::Warning);
         return;
     }
     if (services::showMessage(this, QStringLiteral("确定要删除用户") + name + QStringLiteral("吗？"), QStringLiteral("询问"),

@@ -8,6 +8,7 @@
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/printing/InvoiceText.h"
@@ -24,7 +25,6 @@ namespace {
 
 using services::MessageIcon;
 
-const QString kHint = QStringLiteral("提示");
 constexpr int kPanelTwips = 2775;
 constexpr int kTwipsPerPixel = 15;
 

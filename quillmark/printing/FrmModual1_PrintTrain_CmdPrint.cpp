@@ -1,6 +1,7 @@
 // 打印 on the print-training window: confirm, check the form, fill in a missing quantity or unit
 // price, lock the window, switch to the invoice paper, confirm the values, print the practice
 // invoice with every amount masked, put the paper back, clear the form and unlock it.
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/printing/FrmModual1_PrintTrain.h"
 
 #include "ui_FrmModual1_PrintTrain.h"
@@ -28,7 +29,6 @@ using services::MessageAnswer;
 using services::MessageButtons;
 using services::MessageIcon;
 
-const QString kHint = QStringLiteral("提示");
 const QString kMask = QStringLiteral("******");
 constexpr double kQuantityDigitsLimit = 16777215;
 

@@ -11,6 +11,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/Money.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/queries/ExportSupport.h"
@@ -147,7 +148,7 @@ std::optional<InvoiceCriteria> frmFind::criteria()
         if (ui->Text2->text().isEmpty() && !ui->Text1->text().isEmpty())
             ui->Text2->setText(ui->Text1->text());
         if (ui->Text1->text().isEmpty()) {
-            services::showMessage(this, QStringLiteral("请输入发票号码！"), QStringLiteral("提示"),
+            services::showMessage(this, QStringLiteral("请输入发票号码！"), kHint,
                                   services::MessageIcon::Information);
             ui->Text1->setFocus();
             return std::nullopt;
@@ -323,7 +324,7 @@ void frmFind::onSaveToExcel()
     if (!resultIsExportable())
         return;
     if (m_resultCount > kMaxSheetRecords) {
-        services::showMessage(this, QStringLiteral("查询结果数量过大，不能一次导出"), QStringLiteral("提示"),
+        services::showMessage(this, QStringLiteral("查询结果数量过大，不能一次导出"), kHint,
                               services::MessageIcon::Information);
         return;
     }
@@ -365,7 +366,7 @@ void frmFind::onSaveToFD()
         showExportFailure(*failure);
         return;
     }
-    services::showMessage(this, QStringLiteral("分店文件导出成功！\r\n文件名称为：") + fileName, QStringLiteral("提示"),
+    services::showMessage(this, QStringLiteral("分店文件导出成功！\r\n文件名称为：") + fileName, kHint,
                           services::MessageIcon::Information);
 }
 

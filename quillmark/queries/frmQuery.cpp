@@ -7,6 +7,7 @@
 #include "platform/services/DocumentService.h"
 #include "platform/services/MessageService.h"
 #include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/queries/ExportSupport.h"
@@ -19,7 +20,6 @@ namespace quillmark {
 namespace {
 
 constexpr qint64 kMaxSheetRecords = 65534;
-const QString kHint = QStringLiteral("提示");
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "quillmark/common/DatabaseFailure.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
@@ -35,7 +36,6 @@ using services::MessageIcon;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 const QString kOperationHint = QStringLiteral("操作提示");
 // The record list's columns: header and width in pixels (twips / 15).
 struct RecordColumn

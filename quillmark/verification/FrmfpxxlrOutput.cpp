@@ -12,6 +12,7 @@
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/common/LoopYield.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/verification/VerificationExport.h"
 #include "quillmark/verification/VerificationSheet.h"
 #include "quillmark/verification/VerificationStore.h"
@@ -22,7 +23,7 @@
 namespace quillmark {
 namespace {
 
-void inform(QWidget* parent, const QString& text) { services::showMessage(parent, text, QStringLiteral("提示")); }
+void inform(QWidget* parent, const QString& text) { services::showMessage(parent, text, kHint); }
 
 } // namespace
 

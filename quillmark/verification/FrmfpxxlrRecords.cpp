@@ -1,4 +1,5 @@
 // Frmfpxxlr: the record inputs' rules and the record commands 添加, 修改 and 删除.
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/verification/Frmfpxxlr.h"
 
 #include "ui_Frmfpxxlr.h"
@@ -29,7 +30,6 @@ using services::MessageIcon;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 const QString kDuplicate = QStringLiteral("您不能在同一个发票验旧文件里添加两条相同的发票验旧信息！");
 const QString kCopiesWrong = QStringLiteral("您输入的份数有误，请检查后重新输入！");
 const QString kFirstNumberWrong = QStringLiteral("您输入的发票起始号码有误，请检查后重新输入！");

@@ -6,6 +6,7 @@
 #include "platform/database/Recordset.h"
 #include "platform/services/Clock.h"
 #include "platform/services/MessageService.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/ProgramImages.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
@@ -22,7 +23,6 @@ using services::MessageIcon;
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 const QString kReady = QStringLiteral("就绪");
 // ADO's "unspecified error": the number shown with a database failure's description.
 constexpr qint64 kDatabaseFailureNumber = -2147467259;

@@ -2,6 +2,7 @@
 
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/Money.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace {
 
 using services::MessageIcon;
 
-const QString kHint = QStringLiteral("提示");
 const QString kWarning = QStringLiteral("警告");
 const QString kAmountWrong = QStringLiteral("您输入的开票金额不合法，请检查后重新输入！");
 const QString kTaxWrong = QStringLiteral("您输入的税额不合法，请检查后重新输入！");

@@ -5,6 +5,7 @@
 #include "platform/database/Transaction.h"
 #include "platform/services/MessageService.h"
 #include "platform/database/Recordset.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/verification/VerificationXml.h"
 
@@ -14,7 +15,6 @@
 namespace quillmark {
 namespace {
 
-const QString kHint = QStringLiteral("提示");
 
 void inform(QWidget* parent, const QString& text) { services::showMessage(parent, text, kHint); }
 

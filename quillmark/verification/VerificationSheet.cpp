@@ -1,4 +1,5 @@
 #include "quillmark/verification/VerificationSheet.h"
+#include "quillmark/common/MessageTitles.h"
 
 #include "platform/services/MessageService.h"
 #include "platform/sheet/Sheet.h"
@@ -163,7 +164,7 @@ bool printVerificationSheet(QWidget* parent, Sheet& target, const VerificationSn
     } catch (const Error& failure) {
         services::showMessage(parent,
                               QStringLiteral("错误代码：%1\r\n错误注释：%2").arg(failure.code()).arg(failure.description()),
-                              QStringLiteral("提示"));
+                              kHint);
         return false;
     }
 }

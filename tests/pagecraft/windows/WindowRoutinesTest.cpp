@@ -57,6 +57,17 @@ TEST(NumberBox, formattingMakesTheCanonicalTextTheAcceptedOne)
     }
 }
 
+TEST(NumberBox, numberInBoxReadsWhatTheBoxShowsAndZeroForAnythingElse)
+{
+    struct Case { QString text; double value; };
+    const Case cases[] = {{"12.5", 12.5}, {" 7 ", 7}, {"-3.0", -3}, {"", 0}, {"abc", 0}, {"inf", 0}, {"1e400", 0}};
+    for (const Case& c : cases) {
+        QLineEdit box;
+        box.setText(c.text);
+        EXPECT_EQ(NumberInBox(&box), c.value) << c.text.toStdString();
+    }
+}
+
 TEST(WindowRoutines, selectAllTextSelectsEvenInADisabledBox)
 {
     QLineEdit box;

@@ -1,29 +1,23 @@
-// pagecraft_preview_shots <output folder>: opens the preview on a sample order list and grabs it at
-// 100 %, at "整页", and at "双页" with margin lines on a wide window, then the printer dialog, the
-// image dialog, the five tabs of the settings window and the text editor; run it on a real
-// (virtual) display: xvfb-run build/release/bin/pagecraft_preview_shots docs/screenshots
+#include "tools/screenshots/PagecraftShots.h"
+
+#include "tools/screenshots/Shots.h"
+
 #include "pagecraft/Report.h"
+#include "pagecraft/clsText.h"
 #include "pagecraft/windows/frmExport2Jpg.h"
 #include "pagecraft/windows/frmExport2Prn.h"
+#include "pagecraft/windows/frmPreview.h"
 #include "pagecraft/windows/frmSet.h"
 #include "pagecraft/windows/frmText.h"
-#include "pagecraft/windows/frmPreview.h"
 #include "platform/widgets/FlexGrid.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QLocale>
 #include <QTabBar>
-#include <QPixmap>
-#include <cstdio>
 
+namespace screenshots {
 namespace {
-
-bool grab(QWidget& window, const QDir& out, const QString& name);
 
 void fillGrid(FlexGrid& grid)
 {
@@ -115,55 +109,57 @@ bool grabImageDialog(pagecraft::Report& report, QWidget& owner, const QDir& out)
     return grab(dialog, out, "pagecraft-image-dialog.png");
 }
 
-bool grab(QWidget& window, const QDir& out, const QString& name)
+// The preview at 100 % and at "整页", and the dialogs it opens.
+bool grabPreviewAndDialogs(pagecraft::Report& report, const QDir& out)
 {
-    QApplication::processEvents();
-    const bool saved = window.grab().save(out.filePath(name), "PNG");
-    std::printf("%s %s\n", qPrintable(name), saved ? "written" : "FAILED");
-    return saved;
+    bool ok = true;
+    pagecraft::frmPreview preview(&report);
+    preview.resize(900, 640);
+    preview.show();
+    ok = grab(preview, out, "pagecraft-preview-100.png") && ok;
+    preview.findChild<QAction*>("rpage")->trigger();
+    ok = grab(preview, out, "pagecraft-preview-page.png") && ok;
+
+    pagecraft::frmExport2Prn dialog(&report, &preview);
+    dialog.show();
+    ok = grab(dialog, out, "pagecraft-print-dialog.png") && ok;
+    dialog.close();
+    ok = grabImageDialog(report, preview, out) && ok;
+    ok = grabSettings(report, preview, out) && ok;
+    ok = grabTextEditor(report, preview, out) && ok;
+    return ok;
+}
+
+// "双页" with margin lines on a wide window.
+bool grabTwoPages(pagecraft::Report& report, const QDir& out)
+{
+    pagecraft::frmPreview preview(&report);
+    preview.resize(1400, 700);
+    preview.show();
+    preview.findChild<QAction*>("rdblpage")->trigger();
+    preview.findChild<QAction*>("margin")->trigger();
+    return grab(preview, out, "pagecraft-preview-two-pages.png");
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+bool takePagecraftShots(const QDir& out)
 {
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); // dates in page texts as in China
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    // Dates in page texts as in China.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     FlexGrid grid;
     fillGrid(grid);
     pagecraft::Report report;
     report.SetPrinter(11906, 16838, pagecraft::Portrait);
     report.SetMargin(1134, 1134, 1134, 1134);
     report.setAlign(pagecraft::tymiddle);
-    if (!report.AttachFlexGrid(&grid))
-        return 1;
-    addTitles(report);
-
-    bool ok = true;
-    {
-        pagecraft::frmPreview preview(&report);
-        preview.resize(900, 640);
-        preview.show();
-        ok = grab(preview, out, "pagecraft-preview-100.png") && ok;
-        preview.findChild<QAction*>("rpage")->trigger();
-        ok = grab(preview, out, "pagecraft-preview-page.png") && ok;
-
-        pagecraft::frmExport2Prn dialog(&report, &preview);
-        dialog.show();
-        ok = grab(dialog, out, "pagecraft-print-dialog.png") && ok;
-        dialog.close();
-        ok = grabImageDialog(report, preview, out) && ok;
-        ok = grabSettings(report, preview, out) && ok;
-        ok = grabTextEditor(report, preview, out) && ok;
+    bool ok = report.AttachFlexGrid(&grid);
+    if (ok) {
+        addTitles(report);
+        ok = grabPreviewAndDialogs(report, out);
+        ok = grabTwoPages(report, out) && ok;
     }
-    {
-        pagecraft::frmPreview preview(&report);
-        preview.resize(1400, 700);
-        preview.show();
-        preview.findChild<QAction*>("rdblpage")->trigger();
-        preview.findChild<QAction*>("margin")->trigger();
-        ok = grab(preview, out, "pagecraft-preview-two-pages.png") && ok;
-    }
-    return ok ? 0 : 1;
+    return ok;
 }
+
+} // namespace screenshots
