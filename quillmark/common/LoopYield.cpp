@@ -21,9 +21,9 @@ qint64 steadyMilliseconds()
 }
 
 // Input from the window system stays queued during a held yield (ExcludeUserInputEvents). Input
-// events the program posted would still be delivered: while the yield runs, this filter keeps a copy
-// of each and posts it again afterwards. Event loops opened inside the yield (a message box) and
-// input sent directly are left alone.
+// events the program posted (or sends from a handler the yield runs) would still be delivered: while
+// the yield runs, this filter keeps a copy of each and posts it again afterwards. Event loops opened
+// inside the yield (a message box) are left alone.
 class PostedInputHold : public QObject
 {
 public:
