@@ -12,7 +12,8 @@ endfunction()
 
 # qm_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest program; every test case becomes a ctest test that runs headless (offscreen).
-# The program's main creates a QApplication, so window tests and plain tests share it.
+# The program's main creates a QApplication, so window tests and plain tests share it, and holds the
+# sanitizers' settings (a list-valued ENVIRONMENT would reach discovered tests only in part).
 function(qm_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -21,7 +22,7 @@ function(qm_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT 300)
 endfunction()
 
