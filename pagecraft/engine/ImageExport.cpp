@@ -23,18 +23,12 @@ namespace {
 
 const QString LibraryName = QStringLiteral("Pagecraft");
 
-bool isControlCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
-}
-
 // A prefix is part of one file name: no separator, no "..", no control character (C0, DEL or C1).
 bool isPlainNameFragment(const QString& prefix)
 {
     if (prefix.contains(u'/') || prefix.contains(u'\\') || prefix.contains(QLatin1String("..")))
         return false;
-    return std::none_of(prefix.cbegin(), prefix.cend(), isControlCharacter);
+    return std::none_of(prefix.cbegin(), prefix.cend(), files::isControlCharacter);
 }
 
 QString imageFileName(const QString& prefix, int page, int cutpage, bool isBmp)

@@ -3,31 +3,29 @@
 namespace xmltext {
 namespace {
 
-bool isAllowedControl(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r'; }
-
 // The position of the first character XML 1.0 forbids, or -1.
 qsizetype indexOfForbidden(QStringView text)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c < 0xD800)
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            ++i; // a pair: a character above U+FFFF, all of which XML allows
             continue;
-        if (c < 0x20) {
-            if (!isAllowedControl(c))
-                return i;
-        } else if (QChar::isHighSurrogate(c)) {
-            if (i + 1 == n || !text[i + 1].isLowSurrogate())
-                return i;
-            ++i;
-        } else if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
-            return i;
         }
+        if (!isAllowed(c))
+            return i;
     }
     return -1;
 }
 
 } // namespace
+
+bool isAllowed(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
 
 QString whyRefused(QStringView text)
 {

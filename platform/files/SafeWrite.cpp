@@ -15,12 +15,6 @@ namespace {
 // Attempts at a free temporary name before giving up.
 constexpr int kTemporaryAttempts = 100;
 
-bool isControlCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
-}
-
 QString withSystemError(const QString& what, int error) { return what + QStringLiteral("：") + qt_error_string(error); }
 
 QByteArray temporaryName()
@@ -43,6 +37,12 @@ struct Target
 };
 
 } // namespace
+
+bool isControlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
 
 QString nameProblem(const QString& name)
 {

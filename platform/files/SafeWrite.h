@@ -21,6 +21,9 @@ namespace files {
 // or any other control character. Everything else is plain text (a leading ":" included).
 QString nameProblem(const QString& name);
 
+// A control character no file name takes: C0 (U+0000-U+001F), DEL and C1 (U+007F-U+009F).
+bool isControlCharacter(QChar c);
+
 // The folder and the name joined as plain text with one "/" between them, for messages.
 QString joinedPath(const QString& folder, const QString& name);
 

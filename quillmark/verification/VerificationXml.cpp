@@ -9,12 +9,6 @@
 namespace quillmark {
 namespace {
 
-bool allowedInXml(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 // Appends the text as UTF-8, escaping the three characters that would change the markup. False when
 // the text holds a character XML 1.0 forbids (a lone surrogate included); out is then incomplete.
 bool appendText(QByteArray& out, const QString& text)
@@ -28,7 +22,7 @@ bool appendText(QByteArray& out, const QString& text)
                 out += "&lt;";
             else if (c == '>')
                 out += "&gt;";
-            else if (allowedInXml(c))
+            else if (xmltext::isAllowed(c))
                 out += char(c);
             else
                 return false;
@@ -37,7 +31,7 @@ bool appendText(QByteArray& out, const QString& text)
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
             ++i;
-        } else if (QChar::isSurrogate(c) || !allowedInXml(c)) {
+        } else if (QChar::isSurrogate(c) || !xmltext::isAllowed(c)) {
             return false;
         }
         if (c < 0x800) {
