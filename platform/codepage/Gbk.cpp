@@ -1,5 +1,6 @@
 #include "platform/codepage/Gbk.h"
 
+#include <algorithm>
 #include <array>
 #include <iconv.h>
 #include <memory>
@@ -236,6 +237,20 @@ QString leftBytes(QStringView text, int byteLimit)
         end = index + units;
     });
     return text.left(end).toString();
+}
+
+QStringList sortedByCode(const QStringList& texts)
+{
+    QList<QPair<QByteArray, QString>> keyed;
+    keyed.reserve(texts.size());
+    for (const QString& text : texts)
+        keyed.append({encode(text), text});
+    std::sort(keyed.begin(), keyed.end());
+    QStringList sorted;
+    sorted.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        sorted << entry.second;
+    return sorted;
 }
 
 } // namespace gbk

@@ -13,6 +13,7 @@
 //   0..255, a double-byte character is lead * 256 + trail read as a signed 16-bit number.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
 
@@ -47,5 +48,8 @@ QString characterOf(int code);
 
 // The first byteLimit bytes of the text, never splitting a double-byte character.
 QString leftBytes(QStringView text, int byteLimit);
+
+// The texts in the order of their code page 936 bytes (texts with the same bytes by their UTF-16).
+QStringList sortedByCode(const QStringList& texts);
 
 } // namespace gbk

@@ -129,18 +129,15 @@ void Frmfpyjcx::load()
 void Frmfpyjcx::fillDistinct(QComboBox* list, const QString& column)
 {
     database::Recordset& rows = reopenSharedRecordset(historyDistinctValuesSql(column));
-    QList<QPair<QByteArray, QString>> values;
+    QStringList values;
     LoopYield yield;
     for (; !rows.eof(); rows.moveNext()) {
         yield.maybeYield();
         const QString value = rows.value(0).toString();
         if (!value.isEmpty())
-            values.append({gbk::encode(value), value});
+            values << value;
     }
-    std::sort(values.begin(), values.end());
-    QStringList texts;
-    for (const auto& value : values)
-        texts << value.second;
+    const QStringList texts = gbk::sortedByCode(values);
     list->addItems(texts);
     list->setCurrentIndex(-1);
 }

@@ -133,4 +133,12 @@ TEST(Gbk, LeftBytesNeverSplitsACharacter)
     EXPECT_EQ(gbk::leftBytes(text, 0), QString());
 }
 
+TEST(Gbk, SortsByCodeBytesNotByUnicode)
+{
+    // 中 (U+4E2D) comes before 啊 (U+554A) in Unicode, after it in code page 936 (D6D0 > B0A1).
+    const QStringList texts{QString::fromUtf8("中"), QStringLiteral("b"), QString::fromUtf8("啊"), QStringLiteral("B")};
+    const QStringList expected{QStringLiteral("B"), QStringLiteral("b"), QString::fromUtf8("啊"), QString::fromUtf8("中")};
+    EXPECT_EQ(gbk::sortedByCode(texts), expected);
+}
+
 } // namespace

@@ -134,18 +134,14 @@ protected:
     // scan of the table as before the index existed): empty values left out, in code page 936 byte order.
     QStringList listByDistinct(const QString& column, bool indexed)
     {
-        QList<QPair<QByteArray, QString>> values;
+        QStringList values;
         for (const QVariantList& row : query(QStringLiteral("select DISTINCT %1 from Invoice %2 ORDER BY %1 ASC ")
                                                       .arg(column, indexed ? QString() : QStringLiteral("NOT INDEXED")))) {
             const QString value = row[0].toString();
             if (!value.isEmpty())
-                values.append({gbk::encode(value), value});
+                values << value;
         }
-        std::sort(values.begin(), values.end());
-        QStringList texts;
-        for (const auto& value : values)
-            texts << value.second;
-        return texts;
+        return gbk::sortedByCode(values);
     }
 
     Frmfpyjcx* m_window = nullptr;
