@@ -1,5 +1,4 @@
 // Frmfpxxlr: the record inputs' rules and the record commands 添加, 修改 and 删除.
-#include "quillmark/common/MessageTitles.h"
 #include "quillmark/verification/Frmfpxxlr.h"
 
 #include "ui_Frmfpxxlr.h"
@@ -9,6 +8,7 @@
 #include "platform/widgets/LeaveCheck.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/Money.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/verification/RecordRow.h"
@@ -32,11 +32,7 @@ namespace {
 
 const QString kDuplicate = QStringLiteral("您不能在同一个发票验旧文件里添加两条相同的发票验旧信息！");
 const QString kCopiesWrong = QStringLiteral("您输入的份数有误，请检查后重新输入！");
-const QString kFirstNumberWrong = QStringLiteral("您输入的发票起始号码有误，请检查后重新输入！");
-const QString kAmountWrong = QStringLiteral("您输入的开票金额不合法，请检查后重新输入！");
-const QString kTaxWrong = QStringLiteral("您输入的税额不合法，请检查后重新输入！");
 const QString kNoRecordChosen = QStringLiteral("您还没有选择要修改的发票验旧信息！");
-constexpr int kNumberDigits = 8;
 
 bool isZeroNumber(const QString& text)
 {
@@ -70,9 +66,9 @@ void Frmfpxxlr::wireFieldRules()
     const MessageIcon exclamation = MessageIcon::Warning;
     widgets::LeaveCheck::attach(ui->Txtfs, [this] { return copiesLeaveCheck(); }, kHint, exclamation);
     widgets::LeaveCheck::attach(ui->Txtqshm, [this] { return firstNumberLeaveCheck(); }, kHint, exclamation);
-    widgets::LeaveCheck::attach(ui->Txtsubamount, [this] { return amountLeaveCheck(ui->Txtsubamount, kAmountWrong); },
+    widgets::LeaveCheck::attach(ui->Txtsubamount, [this] { return amountLeaveCheck(ui->Txtsubamount, record_entry::kAmountWrong); },
                                 kHint, exclamation);
-    widgets::LeaveCheck::attach(ui->Txtse, [this] { return amountLeaveCheck(ui->Txtse, kTaxWrong); }, kHint,
+    widgets::LeaveCheck::attach(ui->Txtse, [this] { return amountLeaveCheck(ui->Txtse, record_entry::kTaxWrong); }, kHint,
                                 exclamation);
 }
 
@@ -98,7 +94,7 @@ bool Frmfpxxlr::updateLastNumber()
     QString start = ui->Txtqshm->text();
     QString count = ui->Txtfs->text();
     fields().LastNumberText = EndNumber(start, count);
-    if (fields().LastNumberText.size() > kNumberDigits || runLastNumber(ui->Txtqshm->text(), ui->Txtfs->text()).isEmpty()) {
+    if (fields().LastNumberText.size() > record_entry::kNumberDigits || runLastNumber(ui->Txtqshm->text(), ui->Txtfs->text()).isEmpty()) {
         ui->Txtjshm->clear();
         return false;
     }
@@ -118,13 +114,13 @@ QString Frmfpxxlr::copiesLeaveCheck()
 
 QString Frmfpxxlr::firstNumberLeaveCheck()
 {
-    ui->Txtqshm->setText(PadLeftZeros(ui->Txtqshm->text(), kNumberDigits));
+    ui->Txtqshm->setText(PadLeftZeros(ui->Txtqshm->text(), record_entry::kNumberDigits));
     QString copy = ui->Txtqshm->text();
     if (!IsNonNegInteger(copy))
-        return kFirstNumberWrong;
+        return record_entry::kFirstNumberWrong;
     if (isZeroNumber(ui->Txtqshm->text()))
         ui->Txtqshm->clear();
-    return updateLastNumber() ? QString() : kFirstNumberWrong;
+    return updateLastNumber() ? QString() : record_entry::kFirstNumberWrong;
 }
 
 QString Frmfpxxlr::amountLeaveCheck(QLineEdit* box, const QString& message)

@@ -16,9 +16,6 @@ namespace {
 using services::MessageIcon;
 
 const QString kWarning = QStringLiteral("警告");
-const QString kAmountWrong = QStringLiteral("您输入的开票金额不合法，请检查后重新输入！");
-const QString kTaxWrong = QStringLiteral("您输入的税额不合法，请检查后重新输入！");
-constexpr int kNumberDigits = 8;
 constexpr qint64 kMaxBooks = 2147483647; // BS is a 32-bit number
 
 bool isDigitOrBackspace(QChar c) { return (c >= u'0' && c <= u'9') || c == QChar(8); }
@@ -77,9 +74,9 @@ const std::vector<RecordCheck>& recordChecks()
         // The last number is computed here from the first number and the copies, so it is never stale.
         {[](E e, D) {
              return holdsNonDigit(e.firstNumber)
-                    || runLastNumber(PadLeftZeros(e.firstNumber, kNumberDigits), e.copies).isEmpty();
+                    || runLastNumber(PadLeftZeros(e.firstNumber, record_entry::kNumberDigits), e.copies).isEmpty();
          },
-         {QStringLiteral("您输入的发票起始号码有误，请检查后重新输入！"), kHint, exclamation, EntryInput::FirstNumber, true,
+         {record_entry::kFirstNumberWrong, kHint, exclamation, EntryInput::FirstNumber, true,
           false}},
         {[](E e, D today) { return e.start > today || e.end > today; },
          {QStringLiteral("起止日期不能大于当前日期！"), kWarning, exclamation, EntryInput::None, false, false}},
@@ -107,7 +104,7 @@ QString runLastNumber(const QString& firstNumber, const QString& copies)
     QString start = firstNumber;
     QString count = copies;
     const QString last = EndNumber(start, count);
-    return last.size() == kNumberDigits && !last.startsWith(u'-') ? last : QString();
+    return last.size() == record_entry::kNumberDigits && !last.startsWith(u'-') ? last : QString();
 }
 
 EntryReading readRecordEntry(const RecordEntry& entry, const QDate& today)
@@ -126,7 +123,7 @@ EntryReading readRecordEntry(const RecordEntry& entry, const QDate& today)
                                                       {reading.taxText, EntryInput::Tax}};
     for (const auto& [text, input] : amounts) {
         if (!isBlank(text) && !readsAsAmount(text)) {
-            reading.refusal = EntryRefusal{input == EntryInput::Amount ? kAmountWrong : kTaxWrong,
+            reading.refusal = EntryRefusal{input == EntryInput::Amount ? record_entry::kAmountWrong : record_entry::kTaxWrong,
                                            kHint, MessageIcon::Warning, input, true, true};
             return reading;
         }
@@ -137,7 +134,7 @@ EntryReading readRecordEntry(const RecordEntry& entry, const QDate& today)
     record.code = trimBlanks(entry.code);
     record.books = isBlank(entry.books) ? 0 : *digitsNumber(entry.books, kMaxBooks);
     record.copies = *digitsNumber(entry.copies, std::numeric_limits<qint64>::max());
-    record.firstNumber = PadLeftZeros(trimBlanks(entry.firstNumber), kNumberDigits);
+    record.firstNumber = PadLeftZeros(trimBlanks(entry.firstNumber), record_entry::kNumberDigits);
     record.lastNumber = runLastNumber(record.firstNumber, entry.copies);
     record.start = entry.start;
     record.end = entry.end;

@@ -10,6 +10,14 @@
 
 namespace quillmark {
 
+// What the entry window's leave checks and the record checks share.
+namespace record_entry {
+inline const QString kAmountWrong = QStringLiteral("您输入的开票金额不合法，请检查后重新输入！");
+inline const QString kTaxWrong = QStringLiteral("您输入的税额不合法，请检查后重新输入！");
+inline const QString kFirstNumberWrong = QStringLiteral("您输入的发票起始号码有误，请检查后重新输入！");
+constexpr int kNumberDigits = 8; // an invoice number's digits
+} // namespace record_entry
+
 struct RecordEntry
 {
     QString type;        // 发票种类; "" when none is chosen

@@ -3,6 +3,7 @@
 #include "quillmark/common/Money.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace quillmark {
 
@@ -10,17 +11,11 @@ VerificationFile::VerificationFile(QList<VerificationRecord> records)
     : m_records(std::move(records))
     , m_amountShown(!m_records.isEmpty())
 {
-    for (const VerificationRecord& record : m_records) {
-        m_totalCopies += record.copies;
-        m_totalAmount += record.amount;
-    }
 }
 
 void VerificationFile::add(const VerificationRecord& record, bool amountEntered)
 {
     m_records.append(record);
-    m_totalCopies += record.copies;
-    m_totalAmount += record.amount;
     m_amountShown = m_amountShown || amountEntered;
 }
 
@@ -30,18 +25,31 @@ bool VerificationFile::replace(const VerificationRecord& record)
                                     [&](const VerificationRecord& kept) { return kept.id == record.id; });
     if (found == m_records.end())
         return false;
-    m_totalCopies += record.copies - found->copies;
-    m_totalAmount += record.amount - found->amount;
     *found = record;
     m_amountShown = true;
     return true;
 }
 
-QString VerificationFile::totalCopiesText() const
+qint64 VerificationFile::totalCopies() const
 {
-    return m_records.isEmpty() ? QString() : QString::number(m_totalCopies);
+    return std::accumulate(m_records.cbegin(), m_records.cend(), qint64(0),
+                           [](qint64 sum, const VerificationRecord& record) { return sum + record.copies; });
 }
 
-QString VerificationFile::totalAmountText() const { return m_amountShown ? Money::fromUnits(m_totalAmount).text(2) : QString(); }
+qint64 VerificationFile::totalAmount() const
+{
+    return std::accumulate(m_records.cbegin(), m_records.cend(), qint64(0),
+                           [](qint64 sum, const VerificationRecord& record) { return sum + record.amount; });
+}
+
+QString VerificationFile::totalCopiesText() const
+{
+    return m_records.isEmpty() ? QString() : QString::number(totalCopies());
+}
+
+QString VerificationFile::totalAmountText() const
+{
+    return m_amountShown ? Money::fromUnits(totalAmount()).text(2) : QString();
+}
 
 } // namespace quillmark

@@ -1,7 +1,7 @@
 #pragma once
 // The records of the chosen verification file as the record list shows them, and the two totals
-// below the list: copies as a whole number and amount in fixed point, kept as records are loaded,
-// added and modified, never read back from the text they are shown in.
+// below the list: copies as a whole number and amount in fixed point, summed from the records,
+// never read back from the text they are shown in.
 #include "quillmark/verification/VerificationRecord.h"
 
 #include <QList>
@@ -25,16 +25,14 @@ public:
     // Puts the record in place of the one with its ID; false (nothing changes) when there is none.
     bool replace(const VerificationRecord& record);
 
-    qint64 totalCopies() const { return m_totalCopies; }
-    qint64 totalAmount() const { return m_totalAmount; }
+    qint64 totalCopies() const;
+    qint64 totalAmount() const; // in Money units
     // The totals as the window shows them: a whole number and "0.00"; "" while blank.
     QString totalCopiesText() const;
     QString totalAmountText() const;
 
 private:
     QList<VerificationRecord> m_records;
-    qint64 m_totalCopies = 0;
-    qint64 m_totalAmount = 0;
     bool m_amountShown = false;
 };
 
