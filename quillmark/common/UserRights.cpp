@@ -2,6 +2,8 @@
 
 #include "platform/database/Recordset.h"
 #include "quillmark/common/Blanks.h"
+#include "quillmark/common/SharedQuery.h"
+#include "quillmark/common/mDateBase.h"
 
 namespace quillmark {
 namespace {
@@ -37,5 +39,7 @@ bool operatorHolds(database::Connection& connection, const QString& userName, Us
     row.open(connection, QStringLiteral("SELECT %1 FROM \"User\" WHERE UserName = ?").arg(field), {trimBlanks(userName)});
     return !row.eof() && UserRights::granted(row.text(field));
 }
+
+bool currentOperatorHolds(UserRight right) { return operatorHolds(openSharedConnection(), CurrentUser, right); }
 
 } // namespace quillmark

@@ -30,4 +30,8 @@ enum class UserRight { CanInvoice, CanReport, CanHalt };
 // of taking it for "does not hold".
 bool operatorHolds(database::Connection& connection, const QString& userName, UserRight right);
 
+// Whether the logged-in operator (CurrentUser) holds the right, read through the program's shared
+// connection; throws as operatorHolds does.
+bool currentOperatorHolds(UserRight right);
+
 } // namespace quillmark

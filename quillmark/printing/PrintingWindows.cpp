@@ -2,10 +2,8 @@
 
 #include "quillmark/common/CommandWindows.h"
 #include "quillmark/common/DatabaseFailure.h"
-#include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/UserRights.h"
 #include "quillmark/common/WindowRegistry.h"
-#include "quillmark/common/mDateBase.h"
 #include "quillmark/printing/FrmModual1_PrintTrain.h"
 
 #include <QGuiApplication>
@@ -14,7 +12,7 @@
 
 namespace quillmark {
 
-bool currentUserCanInvoice() { return operatorHolds(openSharedConnection(), CurrentUser, UserRight::CanInvoice); }
+bool currentUserCanInvoice() { return currentOperatorHolds(UserRight::CanInvoice); }
 
 void registerPrintingWindows()
 {

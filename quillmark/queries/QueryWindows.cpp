@@ -2,21 +2,17 @@
 
 #include "quillmark/common/CommandWindows.h"
 #include "quillmark/common/DatabaseFailure.h"
-#include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/UserRights.h"
 #include "quillmark/common/WindowRegistry.h"
-#include "quillmark/common/mDateBase.h"
 #include "quillmark/queries/frmFind.h"
 #include "quillmark/queries/frmQuery.h"
 
 namespace quillmark {
 namespace {
 
-bool currentUserHolds(UserRight right) { return operatorHolds(openSharedConnection(), CurrentUser, right); }
-
 void openTaxExport(TaxExportKind kind, QWidget* parent)
 {
-    if (!grantedOrReported(parent, [] { return currentUserHolds(UserRight::CanHalt); }))
+    if (!grantedOrReported(parent, [] { return currentOperatorHolds(UserRight::CanHalt); }))
         return;
     if (frmQuery* open = openWindowOf<frmQuery>())
         open->close(); // one export window at a time, of the kind asked for
@@ -28,7 +24,7 @@ void openTaxExport(TaxExportKind kind, QWidget* parent)
 void registerQueryWindows()
 {
     setCommandWindow(CommandWindow::InvoiceDetailQuery, [](QWidget* parent) {
-        if (grantedOrReported(parent, [] { return currentUserHolds(UserRight::CanReport); }))
+        if (grantedOrReported(parent, [] { return currentOperatorHolds(UserRight::CanReport); }))
             openWindow<frmFind>(parent)->exec();
     });
     setCommandWindow(CommandWindow::TaxDailyExport, [](QWidget* parent) { openTaxExport(TaxExportKind::Daily, parent); });

@@ -73,7 +73,7 @@ void Frmfpxxlr::onExportXml()
     if (m_outputRunning)
         return;
     bool mayExport = false;
-    if (!guarded([&] { mayExport = operatorHolds(openSharedConnection(), CurrentUser, UserRight::CanHalt); }))
+    if (!guarded([&] { mayExport = currentOperatorHolds(UserRight::CanHalt); }))
         return;
     if (!mayExport) {
         inform(this, QStringLiteral("您没有税局文件导出的权限！"));
