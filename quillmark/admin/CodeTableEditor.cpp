@@ -174,19 +174,16 @@ void CodeTableEditor::onSelectAll(bool checked)
 {
     if (m_bNoCheckClick)
         return;
-    setEnabled(false);
-    {
-        const QSignalBlocker blocker(ui->lvwTable);
-        const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
-        LoopYield pacer;
-        for (int row = 0, rows = ui->lvwTable->topLevelItemCount(); row < rows; ++row) {
-            QTreeWidgetItem* item = ui->lvwTable->topLevelItem(row);
-            if (item->checkState(0) != state)
-                item->setCheckState(0, state);
-            pacer.maybeYield();
-        }
+    const DisabledWhileRunning disabled(this);
+    const QSignalBlocker blocker(ui->lvwTable);
+    const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
+    LoopYield pacer;
+    for (int row = 0, rows = ui->lvwTable->topLevelItemCount(); row < rows; ++row) {
+        QTreeWidgetItem* item = ui->lvwTable->topLevelItem(row);
+        if (item->checkState(0) != state)
+            item->setCheckState(0, state);
+        pacer.maybeYield();
     }
-    setEnabled(true);
 }
 
 void CodeTableEditor::onRowChanged(QTreeWidgetItem* item, int column)

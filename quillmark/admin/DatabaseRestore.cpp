@@ -94,9 +94,7 @@ database::TemporaryCopy checkedCopy(const QString& backupPath, const QString& li
 // until the new one is open.
 void install(database::TemporaryCopy& copy, const QString& livePath)
 {
-    closeSharedRecordset();
-    if (SharedConnection)
-        SharedConnection->close();
+    closeSharedDatabase();
     const QString aside = beforeRestorePath(livePath);
     database::FileLock oldFile(livePath); // marks the second name as in use while this runs
     database::linkFile(livePath, aside);
@@ -111,7 +109,11 @@ void install(database::TemporaryCopy& copy, const QString& livePath)
     } catch (const database::Error& error) {
         database::renameFile(aside, livePath);
         oldFile.release();
-        OpenDbConnection(livePath);
+        try {
+            OpenDbConnection(livePath);
+        } catch (const database::Error&) {
+            // The caller reopens after any failure; the reason reported is the new file's.
+        }
         throw database::CopyError(error.text(), 0);
     }
     database::removeFile(aside);

@@ -24,9 +24,7 @@ namespace quillmark {
 
 void backUpDatabase(const QString& target)
 {
-    closeSharedRecordset();
-    if (SharedConnection)
-        SharedConnection->close();
+    closeSharedDatabase();
     database::copyDatabase(liveDatabasePath(), DbPassword.toUtf8(), target);
 }
 

@@ -28,4 +28,11 @@ void closeSharedRecordset()
         SharedRecordset->close();
 }
 
+void closeSharedDatabase()
+{
+    closeSharedRecordset();
+    if (SharedConnection)
+        SharedConnection->close();
+}
+
 } // namespace quillmark

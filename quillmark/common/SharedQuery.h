@@ -20,4 +20,7 @@ database::Recordset& reopenSharedRecordset(const QString& sql, const QVariantLis
 // Closes SharedRecordset when it is open.
 void closeSharedRecordset();
 
+// Closes SharedRecordset, then SharedConnection, so that the database file can be copied or replaced.
+void closeSharedDatabase();
+
 } // namespace quillmark

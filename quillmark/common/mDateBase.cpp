@@ -34,11 +34,9 @@ void requireProgramTables(database::Connection& connection, const QString& path)
 {
     const QStringList tables = connection.tableNames();
     for (const QString& table : kProgramTables) {
-        if (!tables.contains(table, Qt::CaseInsensitive)) {
-            connection.close();
+        if (!tables.contains(table, Qt::CaseInsensitive))
             throw database::Error(QStringLiteral("cannot open \"%1\": the file holds no invoice database (table %2 is missing)")
                                       .arg(path, table));
-        }
     }
 }
 
@@ -52,8 +50,8 @@ void OpenDbConnection(const QString& path)
     if (SharedConnection->isOpen())
         SharedConnection->close();
     SharedConnection->open(path, DbPassword.toUtf8());
-    requireProgramTables(*SharedConnection, path);
     try {
+        requireProgramTables(*SharedConnection, path);
         addMissingShippedIndexes(*SharedConnection);
     } catch (...) {
         SharedConnection->close();
