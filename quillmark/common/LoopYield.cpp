@@ -20,7 +20,7 @@ qint64 steadyMilliseconds()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Input from the window system stays queued during a held yield (ExcludeUserInputEvents). Input
+// Input from the window system stays queued during a yield (ExcludeUserInputEvents). Input
 // events the program posted (or sends from a handler the yield runs) would still be delivered: while
 // the yield runs, this filter keeps a copy of each and posts it again afterwards. Event loops opened
 // inside the yield (a message box) are left alone.
@@ -57,9 +57,8 @@ private:
 
 } // namespace
 
-LoopYield::LoopYield(UserInput input, Milliseconds now)
-    : m_input(input)
-    , m_now(now ? std::move(now) : Milliseconds(steadyMilliseconds))
+LoopYield::LoopYield(Milliseconds now)
+    : m_now(now ? std::move(now) : Milliseconds(steadyMilliseconds))
     , m_since(m_now())
 {
 }
@@ -68,12 +67,8 @@ bool LoopYield::isDue() const { return m_now() - m_since >= kYieldMilliseconds; 
 
 void LoopYield::yieldNow()
 {
-    if (m_input == UserInput::Handled) {
-        QCoreApplication::processEvents();
-    } else {
-        const PostedInputHold hold;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    const PostedInputHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_since = m_now();
 }
 

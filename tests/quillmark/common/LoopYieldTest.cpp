@@ -45,9 +45,9 @@ class Pacer : public ::testing::Test
 protected:
     void TearDown() override { QCoreApplication::processEvents(); }
 
-    LoopYield pacer(LoopYield::UserInput input = LoopYield::UserInput::Held)
+    LoopYield pacer()
     {
-        return LoopYield(input, [this] { return now; });
+        return LoopYield([this] { return now; });
     }
     // Posts one event and tells whether maybeYield() handed it on.
     bool yieldsAt(LoopYield& loop, qint64 milliseconds)
@@ -99,16 +99,6 @@ TEST_F(Pacer, HeldInputWaitsForTheLoopToEndWhileOtherEventsGoOn)
     EXPECT_EQ(box.text(), QString());
 
     QCoreApplication::processEvents(); // the loop is over
-    EXPECT_EQ(box.text(), QStringLiteral("a"));
-}
-
-TEST_F(Pacer, HandledInputIsDeliveredDuringTheLoop)
-{
-    QLineEdit box;
-    box.show();
-    LoopYield loop = pacer(LoopYield::UserInput::Handled);
-    postKey(&box, QStringLiteral("a"));
-    EXPECT_TRUE(yieldsAt(loop, 1030));
     EXPECT_EQ(box.text(), QStringLiteral("a"));
 }
 
