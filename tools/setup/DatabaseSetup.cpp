@@ -54,8 +54,8 @@ QString refusalIn(const QString& folder)
     if (QFileInfo::exists(journal))
         return QStringLiteral("\"%1\" is the journal of a database that is missing; it is left as it is").arg(journal);
     QStringList leftovers = database::temporaryCopyFiles(folder);
-    if (QFileInfo::exists(beforeRestorePath(path)))
-        leftovers.prepend(QFileInfo(beforeRestorePath(path)).fileName());
+    if (const QString keptOld = beforeRestorePath(path); QFileInfo::exists(keptOld))
+        leftovers.prepend(QFileInfo(keptOld).fileName());
     if (!leftovers.isEmpty())
         return QStringLiteral("\"%1\" holds what an interrupted restore or backup left (%2); start the program once "
                               "so that it recovers the database")
@@ -71,7 +71,7 @@ void fillDatabase(const QString& file, const QString& password, const QString& a
     database::Connection connection;
     connection.open(file, password.toUtf8());
     database::Transaction transaction(connection);
-    connection.executeScript(schemaSql());
+    connection.executeScript(shippedSchemaSql());
     addAdministrator(connection, adminPassword);
     if (beforeCommit)
         beforeCommit();
@@ -114,8 +114,6 @@ QString makeTemporaryFile(const QString& target, QString* error)
 }
 
 } // namespace
-
-QString schemaSql() { return shippedSchemaSql(); }
 
 QString randomDbPassword()
 {

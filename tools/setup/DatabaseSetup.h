@@ -10,9 +10,6 @@ namespace quillmark::setup {
 // The name of the built-in administrator.
 inline const QString kAdministratorName = QStringLiteral("系统管理员");
 
-// The schema of every table, as one SQL script.
-QString schemaSql();
-
 // A new database password: 28 random upper-case letters, more than 128 random bits. (Passwords of
 // six letters made by earlier versions keep working: the program reads whatever the file holds.)
 QString randomDbPassword();

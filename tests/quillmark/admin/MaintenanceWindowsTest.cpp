@@ -6,6 +6,7 @@
 #include "quillmark/admin/frmDataDelete.h"
 #include "quillmark/admin/frmDataRenew.h"
 #include "quillmark/common/WindowRegistry.h"
+#include "quillmark/common/ShippedSchema.h"
 #include "tools/setup/DatabaseSetup.h"
 
 #include <QDateEdit>
@@ -230,7 +231,7 @@ TEST_F(Maintenance, RestoreRefusesEveryFileThatIsNoSoundBackupOfThisInstallation
     const QString plain = elsewhere.filePath(QStringLiteral("plain.BF"));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(plain).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, quillmark::setup::schemaSql().toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, quillmark::shippedSchemaSql().toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
     QTemporaryDir second;
