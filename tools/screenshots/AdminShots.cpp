@@ -55,15 +55,6 @@ T* child(QWidget* window, const char* name)
 QLineEdit* box(QWidget* window, const char* name) { return child<QLineEdit>(window, name); }
 void click(QWidget* window, const char* name) { child<QAbstractButton>(window, name)->click(); }
 
-template <class W>
-W* show()
-{
-    W* window = quillmark::openWindow<W>();
-    window->show();
-    waitUntilShown(*window);
-    return window;
-}
-
 // Runs trigger; when it opens a modal window, act runs on that window (and must close it).
 void duringModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& act)
 {
@@ -84,18 +75,18 @@ void duringModal(const std::function<void()>& trigger, const std::function<void(
 
 bool grabCodeTables(const QDir& out)
 {
-    auto* types = show<quillmark::frmfpzlsz>();
+    auto* types = openShown<quillmark::frmfpzlsz>();
     child<QTreeWidget>(types, "lvwTable")->topLevelItem(1)->setCheckState(0, Qt::Checked);
     bool ok = grab(*types, out, QStringLiteral("admin-invoice-types.png"));
-    ok = grab(*show<quillmark::frmfpdmsz>(), out, QStringLiteral("admin-invoice-codes.png")) && ok;
-    ok = grab(*show<quillmark::frmfpyjjg>(), out, QStringLiteral("admin-verification-results.png")) && ok;
+    ok = grab(*openShown<quillmark::frmfpdmsz>(), out, QStringLiteral("admin-invoice-codes.png")) && ok;
+    ok = grab(*openShown<quillmark::frmfpyjjg>(), out, QStringLiteral("admin-verification-results.png")) && ok;
     destroyOpenWindows();
     return ok;
 }
 
 bool grabOperators(const QDir& out)
 {
-    auto* list = show<quillmark::frmLoginSet>();
+    auto* list = openShown<quillmark::frmLoginSet>();
     bool ok = grab(*list, out, QStringLiteral("admin-operators.png"));
     duringModal([&] { click(list, "cmdAddUser"); },
                 [&](QWidget* add) {
@@ -128,13 +119,13 @@ bool grabOperators(const QDir& out)
 
 bool grabDatabaseTools(const QDir& out)
 {
-    auto* backup = show<quillmark::frmDataBaseBackup>();
+    auto* backup = openShown<quillmark::frmDataBaseBackup>();
     box(backup, "TxtDir")->setText(QStringLiteral("/home/operator/资料备份"));
     bool ok = grab(*backup, out, QStringLiteral("admin-backup.png"));
-    auto* restore = show<quillmark::frmDataRenew>();
+    auto* restore = openShown<quillmark::frmDataRenew>();
     box(restore, "TxtDir")->setText(QStringLiteral("/home/operator/资料备份/InvoiceBackup20260305.BF"));
     ok = grab(*restore, out, QStringLiteral("admin-restore.png")) && ok;
-    return grab(*show<quillmark::frmDataDelete>(), out, QStringLiteral("admin-cleanup.png")) && ok;
+    return grab(*openShown<quillmark::frmDataDelete>(), out, QStringLiteral("admin-cleanup.png")) && ok;
 }
 
 } // namespace

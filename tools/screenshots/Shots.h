@@ -2,6 +2,7 @@
 // What every group of pictures shares: saving a window's picture under the output folder, a
 // program folder with a fresh database, and message boxes that answer without being shown.
 #include "platform/services/MessageService.h"
+#include "quillmark/common/WindowRegistry.h"
 
 #include <QDir>
 #include <QString>
@@ -21,6 +22,19 @@ bool grab(QWidget& window, const QDir& out, const QString& name);
 // Waits until the window is on the screen (and, when asked, active); says so on standard error
 // when it does not get there, and the picture is taken anyway.
 void waitUntilShown(QWidget& window, bool active = false);
+
+// Opens one of the program's windows through its registry, shows it and waits until it is on the
+// screen (and, when asked, active).
+template <class W>
+W* openShown(bool active = false)
+{
+    W* window = quillmark::openWindow<W>();
+    window->show();
+    if (active)
+        window->activateWindow();
+    waitUntilShown(*window, active);
+    return window;
+}
 
 // Turns the first page of a PDF file into out/name (PNG) at the given resolution with poppler's
 // pdftoppm, and says so.

@@ -8,13 +8,13 @@
 #include "quillmark/common/WindowsFonts.h"
 #include "quillmark/printing/FrmModual1_PrintTrain.h"
 #include "quillmark/printing/mPrint.h"
+#include "tests/support/CupsPdfPrinter.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -99,14 +99,6 @@ void fillPracticeInvoice(QWidget* window)
     control<QComboBox>(window, QStringLiteral("Combohy"))->setCurrentIndex(1);
 }
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QSet<QString> pdfFiles(const QDir& folder)
 {
     const QStringList files = folder.entryList({QStringLiteral("*.pdf")}, QDir::Files);
@@ -114,12 +106,13 @@ QSet<QString> pdfFiles(const QDir& folder)
 }
 
 // The PDF file the printer wrote that was not in before, once the queue is empty; empty when none
-// came within 90 seconds.
-QString newPrintedPdf(const QString& printer, const QDir& folder, const QSet<QString>& before)
+// came within 90 seconds. (Every invoice job has the same title, so the title cannot tell it.)
+QString newPrintedPdf(const testing_support::CupsPdfPrinter& printer, const QSet<QString>& before)
 {
+    const QDir folder(printer.outFolder);
     QDeadlineTimer deadline(90000);
     while (!deadline.hasExpired()) {
-        if (runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer}).trimmed().isEmpty()) {
+        if (testing_support::runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer.name}).trimmed().isEmpty()) {
             const QSet<QString> added = pdfFiles(folder) - before;
             if (!added.isEmpty())
                 return folder.filePath(*added.begin());
@@ -132,15 +125,14 @@ QString newPrintedPdf(const QString& printer, const QDir& folder, const QSet<QSt
 bool printPage(QWidget* window, const QDir& docs)
 {
     const QString name = QStringLiteral("printing-page.png");
-    const QString printer = qEnvironmentVariable("QM_TEST_PRINTER");
-    const QDir printed(qEnvironmentVariable("QM_TEST_PRINT_OUT"));
-    if (printer.isEmpty() || qEnvironmentVariableIsEmpty("QM_TEST_PRINT_OUT")) {
+    const std::optional<testing_support::CupsPdfPrinter> printer = testing_support::cupsPdfPrinter();
+    if (!printer) {
         std::printf("%s not taken: no virtual PDF printer (source tests/support/services.sh first)\n", qPrintable(name));
         return true;
     }
-    const QSet<QString> before = pdfFiles(printed);
+    const QSet<QString> before = pdfFiles(QDir(printer->outFolder));
     control<QPushButton>(window, QStringLiteral("CmdPrint"))->click();
-    const QString pdf = newPrintedPdf(printer, printed, before);
+    const QString pdf = newPrintedPdf(*printer, before);
     if (pdf.isEmpty())
         return report(false, name);
     return grabFirstPage(pdf, 100, docs, name);
@@ -157,10 +149,7 @@ bool takeTrainingShots(const QDir& docs)
     quillmark::resetInvoicePapers();
     services::Clock::fix(QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
     writeInvoiceForm();
-    auto* window = quillmark::openWindow<quillmark::FrmModual1_PrintTrain>();
-    window->show();
-    window->activateWindow();
-    waitUntilShown(*window, true);
+    auto* window = openShown<quillmark::FrmModual1_PrintTrain>(true);
     fillPracticeInvoice(window);
     bool ok = grab(*window, QDir(docs.filePath(QStringLiteral("screenshots"))), QStringLiteral("print-training.png"));
     ok = printPage(window, docs) && ok;

@@ -66,9 +66,7 @@ bool takeEntryShot(const QDir& out)
     if (!program.ready(QStringLiteral("entry.png")))
         return false;
     addEntrySamples();
-    auto* window = quillmark::openWindow<quillmark::Frmfpxxlr>();
-    window->show();
-    waitUntilShown(*window);
+    auto* window = openShown<quillmark::Frmfpxxlr>();
     auto* files = window->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     click(files, files->visualItemRect(files->topLevelItem(1)));
     auto* records = window->findChild<QTreeWidget*>(QStringLiteral("lvwTable"));
