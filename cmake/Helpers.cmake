@@ -39,3 +39,17 @@ function(qm_add_folder_test name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   qm_add_test(${name} SOURCES ${sources} LIBS ${T_LIBS})
 endfunction()
+
+# qm_include_view(<view folder> <folders...>): a folder in the build tree holding a symbolic link to
+# each named folder of the source tree at the same relative path, made afresh at every configure.
+# A target whose include path is the view includes headers by their usual spelling
+# ("platform/database/Connection.h") and reaches nothing else of the tree.
+function(qm_include_view view)
+  file(REMOVE_RECURSE "${view}")
+  file(MAKE_DIRECTORY "${view}")
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(parent "${view}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${view}/${folder}" SYMBOLIC)
+  endforeach()
+endfunction()
