@@ -16,6 +16,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetLayout.h"
 #include "quillmark/common/SharedQuery.h"
+#include "quillmark/verification/VerificationStore.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/verification/Frmfpyjcx.h"
@@ -44,19 +45,11 @@ const QDate kDay(2014, 4, 20);
 // ---------------------------------------------------------------------------------------------
 // Export
 
-QString typeCode(const QString& name)
-{
-    auto& rows = quillmark::reopenSharedRecordset(QStringLiteral("select FPZLDM from FPZL where FPZL = ?"), {name});
-    const QString code = rows.eof() ? QString() : rows.text(QStringLiteral("FPZLDM"));
-    quillmark::closeSharedRecordset();
-    return code;
-}
-
 quillmark::ExportHooks exportHooks(QString& status)
 {
     quillmark::ExportHooks hooks;
     hooks.beforeRow = [&status](int row) { status = QStringLiteral("正在生成第%1条数据，请稍候...").arg(row); };
-    hooks.typeCode = typeCode;
+    hooks.typeCode = quillmark::verification_store::invoiceTypeCode;
     return hooks;
 }
 

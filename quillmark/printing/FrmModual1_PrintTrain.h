@@ -3,7 +3,6 @@
 // fills a practice invoice (up to four item rows from a side list) and prints it with every amount
 // masked. Quantity, unit price and amount are checked when the focus leaves them; the total in
 // figures and in capitals follows every change.
-#include "quillmark/common/Money.h"
 #include "quillmark/printing/TrainingAmounts.h"
 
 #include <QDialog>

@@ -1,7 +1,6 @@
 // 打印 on the print-training window: confirm, check the form, fill in a missing quantity or unit
 // price, lock the window, switch to the invoice paper, confirm the values, print the practice
 // invoice with every amount masked, put the paper back, clear the form and unlock it.
-#include "quillmark/common/MessageTitles.h"
 #include "quillmark/printing/FrmModual1_PrintTrain.h"
 
 #include "ui_FrmModual1_PrintTrain.h"
@@ -12,6 +11,7 @@
 #include "quillmark/common/LoopYield.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MdlRW_Ini.h"
+#include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/printing/InvoicePrintInfo.h"
 #include "quillmark/printing/InvoiceText.h"

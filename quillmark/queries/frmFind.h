@@ -50,7 +50,6 @@ private:
     void onSaveToFD();
     bool resultIsExportable();
     void setBusy(bool busy);
-    // Runs one export with the window busy and its progress shown; false when it failed.
     // Runs an export with the window busy; its failure, if any.
     std::optional<ExportFailure> runExport(const std::function<void(const RecordProgress&)>& write);
     void showExportFailure(const ExportFailure& failure);

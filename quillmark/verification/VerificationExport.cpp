@@ -15,7 +15,6 @@
 namespace quillmark {
 namespace {
 
-
 void inform(QWidget* parent, const QString& text) { services::showMessage(parent, text, kHint); }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "quillmark/verification/VerificationSheet.h"
-#include "quillmark/common/MessageTitles.h"
 
 #include "platform/services/MessageService.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetError.h"
+#include "quillmark/common/MessageTitles.h"
 
 #include <array>
 
