@@ -1,4 +1,5 @@
 #pragma once
+// The add-operator window.
 // Adds one operator to table User: a name, a password typed twice, and the seven rights. 确定
 // checks the input, inserts the row and rebuilds the operator list; 取消 writes nothing.
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The taxpayer information window (纳税人基本信息设置).
 // The taxpayer's identity kept in section COMPAYINFO of "set.ini": enterprise name (QYNAME),
 // taxpayer identification number (SH) and the handler who signs the sheet (MDNAME). 确定 checks the
 // three values (not blank, free of line breaks and of characters code page 936 cannot hold, within

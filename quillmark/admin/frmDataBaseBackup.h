@@ -1,4 +1,5 @@
 #pragma once
+// The database backup window.
 // Copies the database file into a backup file "InvoiceBackup" + yyyymmdd + ".BF" in a folder the
 // operator picks. The copy is made while the shared connection is closed and checked before it
 // replaces a backup of the same day; the connection is reopened in every outcome.

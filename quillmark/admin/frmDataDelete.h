@@ -1,4 +1,5 @@
 #pragma once
+// The invoice cleanup window.
 // Deletes rows of table Invoice: all of them, those issued up to the start of a day, or those
 // issued between the starts of two days. The rows are counted first and then deleted by one
 // statement in one transaction, so a failure deletes nothing.

@@ -1,4 +1,5 @@
 #pragma once
+// The database restore window.
 // Puts a backup file chosen by the operator in place of the database file. Only a sound backup of
 // this installation is taken; anything else is refused and the live database stays open as it was.
 #include <QDialog>

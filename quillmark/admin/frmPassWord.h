@@ -1,4 +1,5 @@
 #pragma once
+// The password change window.
 // Changes an operator's password: the old password, then the new one twice. The operator list
 // creates this window hidden and sets its title; it lives on until its own buttons close it. The
 // operator whose password changes is decided at 确定, by the list's selection at that moment.

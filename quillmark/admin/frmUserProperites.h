@@ -1,4 +1,5 @@
 #pragma once
+// The operator rights window.
 // Shows the seven rights of the operator selected in the operator list and writes changed rights
 // back. The built-in administrator's rights are shown read-only and are never written.
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The sending-print-command window.
 // The small borderless window "正在发送打印命令": a bar that fills on a 20 ms timer in about three
 // seconds, after which the window closes itself. Shown centred and topmost, not modal.
 #include "quillmark/common/TickTimer.h"

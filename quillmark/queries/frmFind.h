@@ -1,4 +1,5 @@
 #pragma once
+// The invoice detail query window.
 // "发票明细查询": lists the issued invoices that meet up to four criteria (issue dates, tax rate,
 // invoice numbers, state) with their count, turnover and tax, and exports the result to a workbook
 // or a branch file. The grid reads the result a page at a time as it is scrolled; the window keeps

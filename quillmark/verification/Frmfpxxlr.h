@@ -1,4 +1,5 @@
 #pragma once
+// The verification entry window.
 // 录入发票验旧信息: the operator keeps verification files (left) and enters, modifies and deletes the
 // verification records of the selected file (right), with the running totals below the record
 // list. Opened modally by the main window's verification-entry command.

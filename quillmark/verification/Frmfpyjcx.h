@@ -1,4 +1,5 @@
 #pragma once
+// The verification history window.
 // 历史验旧数据查询: the exported verification records, narrowed by type, result, code and a date
 // range, 18 to a page. The window only reads. Pages are read by key from the database, so a page
 // press costs the same on page 2 and on page 50,000.
