@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <sys/mount.h>
 
 namespace {
 
@@ -19,6 +20,7 @@ using services::MessageAnswer;
 using testing_support::XlsxSheet;
 
 const QString kExportFailed = QStringLiteral("导出失败！");
+const QString kIsALink = QStringLiteral("：该名称已是一个链接");
 
 class FindExports : public query_testing::QueryFixture
 {
@@ -98,7 +100,7 @@ TEST_F(FindExports, AFailedWorkbookKeepsTheEarlierFile)
     frmFind* w = queried();
     dialogs.saveFiles.push_back(path);
     press(w, "CmdSaveToExcel"); // the record without an amount stops the export
-    ASSERT_EQ(messages.texts(), QStringList{kExportFailed});
+    ASSERT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\nInvoice 00000011 has no amount.")});
     EXPECT_EQ(messages.messages()[0].title, QStringLiteral("失败"));
     EXPECT_EQ(testing_support::readFileBytes(path), QByteArray("earlier"));
     EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
@@ -152,7 +154,8 @@ TEST_F(FindExports, TheBranchFileIsGbkLinesAndLeavesNoTemporaryFile)
     dialogs.directories.push_back(exports.path());
     messages.clear();
     press(w, "CmdSaveToFD");
-    EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+    EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n") + exportPath(name)
+                                            + QStringLiteral("：文件是只读的")});
     EXPECT_EQ(testing_support::readFileBytes(exportPath(name)), expected);
     messages.clear();
     press(w, "CmdSaveToFD");
@@ -239,7 +242,7 @@ TEST_F(FindExports, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
         messages.clear();
         dialogs.saveFiles.push_back(workbook);
         press(w, "CmdSaveToExcel");
-        EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+        EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n") + workbook + kIsALink});
         expectOnlyTheLink(workbook);
         QFile::remove(workbook);
 
@@ -247,10 +250,57 @@ TEST_F(FindExports, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
         messages.clear();
         dialogs.directories.push_back(exports.path());
         press(w, "CmdSaveToFD");
-        EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+        EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n") + branch + kIsALink});
         expectOnlyTheLink(branch);
         QFile::remove(branch);
     }
+}
+
+// A tiny file system mounted over a folder of the exports and filled to the brim; needs root.
+class FullFileSystem
+{
+public:
+    explicit FullFileSystem(const QString& folder) : m_folder(QFile::encodeName(folder))
+    {
+        QDir().mkpath(folder);
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (m_mounted)
+            testing_support::writeFileBytes(folder + QStringLiteral("/filler"), QByteArray(64 * 1024, 'x'));
+    }
+    ~FullFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(FindExports, AFullDiskFailsBothFilesWithTheSystemsReason)
+{
+    addThree();
+    const QString full = exportPath(QStringLiteral("full"));
+    const FullFileSystem disk(full);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a file system needs root";
+    frmFind* w = queried();
+    dialogs.saveFiles.push_back(full + QStringLiteral("/明细.xlsx"));
+    press(w, "CmdSaveToExcel");
+    dialogs.directories.push_back(full);
+    press(w, "CmdSaveToFD");
+    const QString noSpace = QStringLiteral("：写入失败：No space left on device");
+    EXPECT_EQ(messages.texts(),
+              (QStringList{kExportFailed + QStringLiteral("\r\n") + full + QStringLiteral("/明细.xlsx") + noSpace,
+                           kExportFailed + QStringLiteral("\r\n") + full + QStringLiteral("/FDFILE20261217100000.FD")
+                               + noSpace}));
+    EXPECT_EQ(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("filler")});
 }
 
 TEST_F(FindExports, NoResultNoExport)

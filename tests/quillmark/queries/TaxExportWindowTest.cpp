@@ -302,7 +302,7 @@ TEST_F(TaxExportWindow, AnUnsafeTaxpayerIdOrAReadOnlyFileFailsWithoutTouchingAFi
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("生成XML申报文件过程中出现异常！\r\n错误代码:22\r\n")));
     messages.clear();
     exportTo(w, "CmdSaveToExcel");
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导出失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导出失败！\r\n纳税人识别号或子目录不能用于文件名：../x")});
     EXPECT_EQ(exports.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
     EXPECT_TRUE(QDir(folderPath()).entryList({QStringLiteral("*x*")}, QDir::AllEntries).filter("FP").isEmpty());
 }
@@ -378,7 +378,9 @@ TEST_F(TaxExportWindow, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
         {"Command1", xmlName,
          QStringLiteral("生成XML申报文件过程中出现异常！\r\n错误代码:5\r\n错误注释:") + exportPath(xmlName)
              + QStringLiteral("：该名称已是一个链接")},
-        {"CmdSaveToExcel", QStringLiteral("FPMXXX_440100123456789_2026120120261216.XLS"), QStringLiteral("导出失败！")},
+        {"CmdSaveToExcel", QStringLiteral("FPMXXX_440100123456789_2026120120261216.XLS"),
+         QStringLiteral("导出失败！\r\n") + exportPath(QStringLiteral("FPMXXX_440100123456789_2026120120261216.XLS"))
+             + QStringLiteral("：该名称已是一个链接")},
     };
     frmQuery* w = open(TaxExportKind::Detail);
     for (const auto& e : exportsOfTheWindow)
