@@ -108,7 +108,7 @@ QByteArray encodedPath(const QString& path)
     return bytes;
 }
 
-QString chosenFolder(const QString& path)
+QString chosenPath(const QString& path)
 {
     const QStringList parts = path.split(u'/');
     QByteArray resolved;

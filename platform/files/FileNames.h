@@ -16,11 +16,11 @@ QString decodedPath(const QByteArray& bytes);
 // The text of a path as bytes: the inverse of decodedPath. Any other lone surrogate becomes U+FFFD.
 QByteArray encodedPath(const QString& path);
 
-// The folder a folder dialog meant. A dialog decodes names with QFile::decodeName, so a folder
-// whose name is no UTF-8 comes back with U+FFFD in its place and names nothing (or another
+// The file or folder a file dialog meant. A dialog decodes names with QFile::decodeName, so a
+// folder whose name is no UTF-8 comes back with U+FFFD in its place and names nothing (or another
 // folder). Each such part of path that names nothing is replaced by the one entry of its parent
 // folder that decodes to it, in decodedPath form. Everything else is left exactly as given: no
 // separator is rewritten, nothing is made, a part that matches no entry or several stays as it is.
-QString chosenFolder(const QString& path);
+QString chosenPath(const QString& path);
 
 } // namespace files

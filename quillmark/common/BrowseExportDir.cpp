@@ -11,7 +11,7 @@ void BrowseExportDir(QWidget* parent, const QString& title, const QString& start
     ExportDir.clear();
     const QString chosen = services::DialogService::instance().existingDirectory(parent, title, start);
     if (!chosen.isEmpty())
-        ExportDir = files::chosenFolder(chosen);
+        ExportDir = files::chosenPath(chosen);
 }
 
 } // namespace quillmark

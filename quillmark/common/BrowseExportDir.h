@@ -8,7 +8,7 @@ namespace quillmark {
 
 // Asks for a folder under the given title, starting in start. ExportDir becomes the chosen folder
 // exactly as chosen ("\" is an ordinary character of a name), or "" when the user cancelled. A
-// folder whose name is no UTF-8 keeps its own bytes (see files::chosenFolder).
+// folder whose name is no UTF-8 keeps its own bytes (see files::chosenPath).
 void BrowseExportDir(QWidget* parent, const QString& title, const QString& start = {});
 
 } // namespace quillmark

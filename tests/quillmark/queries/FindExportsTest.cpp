@@ -2,6 +2,7 @@
 
 #include "tests/platform/workbook/XlsxSheet.h"
 #include "tests/quillmark/queries/QueryFixture.h"
+#include "tests/support/ChosenFolders.h"
 #include "tests/support/ExportCharacters.h"
 #include "tests/support/FileBytes.h"
 
@@ -253,6 +254,35 @@ TEST_F(FindExports, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
         EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n") + branch + kIsALink});
         expectOnlyTheLink(branch);
         QFile::remove(branch);
+    }
+}
+
+// The workbook (through its save dialog) and the branch file (through the folder picker) land in
+// exactly the folder chosen, whatever its name holds; no folder is made.
+TEST_F(FindExports, BothFilesLandInExactlyTheChosenFolder)
+{
+    addThree();
+    frmFind* w = queried();
+    const QByteArray branchName = "FDFILE20261217100000.FD";
+    for (const testing_support::AwkwardFolder& folder : testing_support::awkwardFolders()) {
+        SCOPED_TRACE(folder.label);
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString chosen = testing_support::plantAwkwardFolder(base.path(), folder.name);
+        messages.clear();
+        messages.answerNext(MessageAnswer::No);
+        dialogs.saveFiles.push_back(chosen + QStringLiteral("/明细.xlsx"));
+        press(w, "CmdSaveToExcel");
+        dialogs.directories.push_back(chosen);
+        press(w, "CmdSaveToFD");
+        EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("导出成功。现在是否查看？"),
+                                                 QStringLiteral("分店文件导出成功！\r\n文件名称为：") + branchName}));
+        EXPECT_EQ(testing_support::treeOf(QFile::encodeName(base.path())),
+                  testing_support::expectedTree(folder.name, {"明细.xlsx", branchName}));
+
+        const QString opened = testing_support::openedFolder(base.path(), folder.name);
+        EXPECT_EQ(XlsxSheet(opened + QStringLiteral("/明细.xlsx")).text("A5"), QStringLiteral("总发票数：3"));
+        EXPECT_EQ(testing_support::readFileBytes(opened + u'/' + QString::fromLatin1(branchName)).count("\r\n"), 3);
     }
 }
 
