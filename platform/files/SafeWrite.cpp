@@ -1,11 +1,15 @@
 #include "platform/files/SafeWrite.h"
 
+#include "platform/files/FileNames.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +21,83 @@ constexpr int kTemporaryAttempts = 100;
 
 QString withSystemError(const QString& what, int error) { return what + QStringLiteral("：") + qt_error_string(error); }
 
+const QByteArray kTemporaryPrefix = ".safewrite-";
+constexpr qsizetype kTemporaryDigits = 16;
+
 QByteArray temporaryName()
 {
-    return ".safewrite-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    return kTemporaryPrefix
+        + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kTemporaryDigits, '0');
+}
+
+// A name temporaryName() makes: the prefix and exactly 16 lowercase hex digits.
+bool isTemporaryName(const char* name)
+{
+    const QByteArray text(name);
+    if (text.size() != kTemporaryPrefix.size() + kTemporaryDigits || !text.startsWith(kTemporaryPrefix))
+        return false;
+    return std::all_of(text.cbegin() + kTemporaryPrefix.size(), text.cend(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether name in folder is still the file open as fd.
+bool nameStillOpens(int folder, const char* name, int fd)
+{
+    struct stat named, opened;
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &opened) == 0
+        && sameFile(named, opened);
+}
+
+// Opens a plain file in folder without following a link or waiting (a pipe put there meanwhile
+// must not block); -1 for anything else. Read access suffices for the lock, write access serves a
+// temporary made without read permission.
+int openPlainFile(int folder, const char* name)
+{
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(folder, name, O_RDONLY | flags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(folder, name, O_WRONLY | flags);
+    struct stat status;
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes name when it is a temporary of a writer that is gone: a plain file whose lock no process
+// holds (a writer holds the lock on its temporary from making it until it is renamed or removed).
+void removeIfStale(int folder, const char* name)
+{
+    struct stat status;
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+        return;
+    const int fd = openPlainFile(folder, name);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameStillOpens(folder, name, fd))
+        ::unlinkat(folder, name, 0);
+    ::close(fd);
+}
+
+// Removes the temporaries that killed writers left in folder. Best effort: what cannot be looked
+// at or removed stays.
+void removeStaleTemporaries(int folder)
+{
+    const int listed = ::dup(folder);
+    if (listed < 0)
+        return;
+    DIR* listing = ::fdopendir(listed);
+    if (!listing) {
+        ::close(listed);
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing))
+        if (isTemporaryName(entry->d_name))
+            removeIfStale(folder, entry->d_name);
+    ::closedir(listing);
 }
 
 void closeDescriptor(int& fd)
@@ -92,11 +170,12 @@ struct SafeWrite::Impl
         const QString problem = nameProblem(fileName);
         if (!problem.isEmpty())
             return fail(problem);
-        name = QFile::encodeName(fileName);
-        folder = ::open(QFile::encodeName(folderPath.isEmpty() ? QStringLiteral(".") : folderPath).constData(),
+        name = encodedPath(fileName);
+        folder = ::open(encodedPath(folderPath.isEmpty() ? QStringLiteral(".") : folderPath).constData(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0)
             return failWithSystemError(QStringLiteral("无法打开文件夹"));
+        removeStaleTemporaries(folder);
         Target target;
         return inspectTarget(target) && createTemporary(target);
     }
@@ -123,18 +202,20 @@ struct SafeWrite::Impl
         return true;
     }
 
-    // A fresh file beside the target, never through a link; a replaced file's mode is set on it
-    // before anything is written.
+    // A fresh file beside the target, never through a link, locked for as long as it is written;
+    // a replaced file's mode is set on it before anything is written.
     bool createTemporary(const Target& target)
     {
         for (int attempt = 0; attempt < kTemporaryAttempts && temporary < 0; ++attempt) {
             const QByteArray candidate = files::temporaryName();
             temporary = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                  0666);
+            if (temporary < 0 && errno != EEXIST)
+                return failWithSystemError(QStringLiteral("无法创建临时文件"));
+            if (temporary >= 0 && !lockTemporary(candidate))
+                closeDescriptor(temporary);
             if (temporary >= 0)
                 temporaryName = candidate;
-            else if (errno != EEXIST)
-                return failWithSystemError(QStringLiteral("无法创建临时文件"));
         }
         if (temporary < 0)
             return fail(withSystemError(QStringLiteral("无法创建临时文件"), EEXIST));
@@ -146,6 +227,13 @@ struct SafeWrite::Impl
             return fail(reason);
         }
         return true;
+    }
+
+    // Until the new temporary is locked, another writer's cleanup may take it for a leftover and
+    // remove it; then it no longer stands under its name and another name is tried.
+    bool lockTemporary(const QByteArray& candidate)
+    {
+        return ::flock(temporary, LOCK_EX | LOCK_NB) == 0 && nameStillOpens(folder, candidate.constData(), temporary);
     }
 
     bool failAndDiscard(const QString& what)

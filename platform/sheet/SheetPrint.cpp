@@ -1,5 +1,6 @@
 // Printing a sheet: on an installed printer named exactly (paper and orientation for this job
 // only) or into a PDF file written through files::SafeWrite (atomically, never through a link).
+#include "platform/files/FileNames.h"
 #include "platform/files/SafeWrite.h"
 #include "platform/printer/PrinterService.h"
 #include "platform/services/DialogService.h"
@@ -20,7 +21,8 @@ class PdfFileJob final : public printer::PrintJob
 public:
     PdfFileJob(const QString& path, const QString& title, const QPageLayout& layout)
     {
-        const files::FolderAndName place = files::splitPath(path);
+        // The file the dialog meant, also in a folder whose name is no UTF-8.
+        const files::FolderAndName place = files::splitPath(files::chosenPath(path));
         m_file = std::make_unique<files::SafeWrite>(place.folder, place.name);
         if (!m_file->isOpen())
             throw Error(PrintFailed, QStringLiteral("无法写入文件%1：%2").arg(path, m_file->errorString()));

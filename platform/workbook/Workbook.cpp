@@ -7,6 +7,7 @@
 #include <QFile>
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -19,6 +20,22 @@ namespace {
 constexpr int kMaxColumnWidth = 255;
 // The most characters a cell holds; the library refuses a longer text.
 constexpr int kMaxCellCharacters = 32767;
+
+// The library's failures in reading or writing a file, after which errno holds the system's reason.
+bool isFileError(lxw_error result)
+{
+    switch (result) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int decimalsOf(const QString& numberFormat)
 {
@@ -67,6 +84,7 @@ struct Workbook::Impl
     std::vector<Sheet> sheets;
     std::map<QString, lxw_format*> formats;
     std::unique_ptr<files::SafeWrite> file; // the target on its way into its folder
+    QString targetPath;
     QString error;
     bool cellRefused = false;
 
@@ -86,6 +104,14 @@ struct Workbook::Impl
         if (result == LXW_NO_ERROR)
             return true;
         return fail(QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromUtf8(lxw_strerror(result))));
+    }
+    // A failed save names the file and, when the library failed at a file, the system's error
+    // ("No space left on device"), which its own text leaves out.
+    bool checkSaved(lxw_error result, int systemError)
+    {
+        if (result != LXW_NO_ERROR && isFileError(result) && systemError != 0)
+            return fail(QStringLiteral("%1：写入失败：%2").arg(targetPath, qt_error_string(systemError)));
+        return check(result, "save");
     }
     bool writable() const { return book && !sheets.empty() && error.isEmpty(); }
 
@@ -139,6 +165,7 @@ bool Workbook::create(const QString& targetPath)
     abandon();
     d->error.clear();
     d->cellRefused = false;
+    d->targetPath = targetPath;
     const files::FolderAndName target = files::splitPath(targetPath);
     d->file = std::make_unique<files::SafeWrite>(target.folder, target.name);
     if (!d->file->isOpen()) {
@@ -207,11 +234,13 @@ bool Workbook::save()
         return false;
     }
     d->fitColumns();
+    errno = 0;
     const lxw_error closed = workbook_close(d->book); // frees the workbook, written or not
+    const int systemError = errno;
     d->book = nullptr;
     d->sheets.clear();
     d->formats.clear();
-    const bool saved = d->check(closed, "save") && (d->file->commit() || d->fail(d->file->errorString()));
+    const bool saved = d->checkSaved(closed, systemError) && (d->file->commit() || d->fail(d->file->errorString()));
     d->file.reset();
     return saved;
 }

@@ -1,5 +1,6 @@
 #include "quillmark/common/BrowseExportDir.h"
 
+#include "platform/files/FileNames.h"
 #include "platform/services/DialogService.h"
 #include "quillmark/common/mDateBase.h"
 
@@ -8,8 +9,9 @@ namespace quillmark {
 void BrowseExportDir(QWidget* parent, const QString& title, const QString& start)
 {
     ExportDir.clear();
-    QString chosen = services::DialogService::instance().existingDirectory(parent, title, start);
-    ExportDir = chosen.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString chosen = services::DialogService::instance().existingDirectory(parent, title, start);
+    if (!chosen.isEmpty())
+        ExportDir = files::chosenPath(chosen);
 }
 
 } // namespace quillmark

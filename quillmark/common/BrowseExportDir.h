@@ -7,7 +7,8 @@ class QWidget;
 namespace quillmark {
 
 // Asks for a folder under the given title, starting in start. ExportDir becomes the chosen folder
-// with "/" in place of any "\", or "" when the user cancelled.
+// exactly as chosen ("\" is an ordinary character of a name), or "" when the user cancelled. A
+// folder whose name is no UTF-8 keeps its own bytes (see files::chosenPath).
 void BrowseExportDir(QWidget* parent, const QString& title, const QString& start = {});
 
 } // namespace quillmark

@@ -1,9 +1,12 @@
 #include "quillmark/queries/ExportSupport.h"
 
+#include "platform/files/FileNames.h"
 #include "platform/workbook/Workbook.h"
 #include "quillmark/common/mDateBase.h"
 
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillmark {
 
@@ -25,8 +28,12 @@ bool isPlainNamePart(const QString& text)
 
 bool refusesReplacing(const QString& path)
 {
-    const QFileInfo file(path);
-    return file.exists() && (file.isDir() || !file.isWritable() || !(file.permissions() & QFile::WriteOwner));
+    const QByteArray bytes = files::encodedPath(path);
+    struct stat status;
+    if (::stat(bytes.constData(), &status) != 0)
+        return false;
+    return S_ISDIR(status.st_mode) || !(status.st_mode & S_IWUSR)
+        || ::faccessat(AT_FDCWD, bytes.constData(), W_OK, AT_EACCESS) != 0;
 }
 
 QString invoiceName(const QString& code, const QString& number)
@@ -36,13 +43,13 @@ QString invoiceName(const QString& code, const QString& number)
 
 void failWorkbook(const workbook::Workbook& book)
 {
-    throw ExportFailure{book.cellRefused() ? EILSEQ : EIO, book.errorText(), book.cellRefused()};
+    throw ExportFailure{book.cellRefused() ? EILSEQ : EIO, book.errorText()};
 }
 
 QString exportFailedMessage(const ExportFailure& failure)
 {
     const QString failed = QStringLiteral("导出失败！");
-    return failure.refusedValue ? failed + QStringLiteral("\r\n") + failure.description : failed;
+    return failure.description.isEmpty() ? failed : failed + QStringLiteral("\r\n") + failure.description;
 }
 
 } // namespace quillmark

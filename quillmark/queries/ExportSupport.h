@@ -27,13 +27,12 @@ bool refusesReplacing(const QString& path);
 // The code of a failure the database layer reports (as text only): SQLite's generic error.
 constexpr int kSqliteError = 1;
 
-// A failed step of an export: the failing layer's number (errno, SQLite code) and its text.
+// A failed step of an export: the failing layer's number (errno, SQLite code) and its text, which
+// the user is shown.
 struct ExportFailure
 {
     int code = 0;
     QString description;
-    // A value the file cannot hold: the description names its record and field, for the user.
-    bool refusedValue = false;
 };
 
 // A value a writer refuses: the field it was given for and why ("含有…").
@@ -54,14 +53,16 @@ void writeRecord(Write write, RecordName recordName)
     try {
         write();
     } catch (const RefusedValue& refused) {
-        throw ExportFailure{EILSEQ, recordName() + QStringLiteral("的") + refused.field + refused.reason, true};
+        throw ExportFailure{EILSEQ, recordName() + QStringLiteral("的") + refused.field + refused.reason};
     }
 }
 
-// Throws the workbook's failure; a refused cell is a refused value, named by its row and column.
+// Throws the workbook's failure: a refused cell named by its row and column (EILSEQ), otherwise the
+// file's reason.
 [[noreturn]] void failWorkbook(const workbook::Workbook& book);
 
-// The message of a failed file export: "导出失败！", then the reason when a value was refused.
+// The message of a failed file export: "导出失败！", then the reason on a second line (the refused
+// value, or the file's failure with the system's error).
 QString exportFailedMessage(const ExportFailure& failure);
 
 } // namespace quillmark

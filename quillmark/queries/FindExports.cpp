@@ -129,13 +129,16 @@ void writeBranchFile(database::Connection& connection, const InvoiceQuery& query
                      const QString& fileName, const RecordProgress& progress)
 {
     files::SafeWrite file(folder, fileName);
-    const auto failWrite = [&] { throw ExportFailure{EIO, file.errorString()}; };
+    const auto failWrite = [&](const QString& reason) {
+        throw ExportFailure{EIO, files::joinedPath(folder, fileName) + QStringLiteral("：") + reason};
+    };
     if (!file.isOpen())
-        failWrite();
+        failWrite(file.errorString());
     QByteArray chunk;
     const auto writeChunk = [&] {
+        // A failed write leaves its reason with the device, not with the safe write.
         if (file.device()->write(chunk) != chunk.size())
-            failWrite();
+            failWrite(QStringLiteral("写入失败：") + file.device()->errorString());
         chunk.clear();
     };
     qint64 record = 0;
@@ -149,7 +152,7 @@ void writeBranchFile(database::Connection& connection, const InvoiceQuery& query
     });
     writeChunk();
     if (!file.commit())
-        failWrite();
+        failWrite(file.errorString());
 }
 
 } // namespace quillmark

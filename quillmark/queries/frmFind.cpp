@@ -4,6 +4,7 @@
 
 #include "platform/database/DatabaseError.h"
 #include "platform/database/Recordset.h"
+#include "platform/files/FileNames.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DialogService.h"
 #include "platform/services/DocumentService.h"
@@ -332,6 +333,7 @@ void frmFind::onSaveToExcel()
         this, QStringLiteral("请选择要导出文件的目录和文件名"), QString(), QStringLiteral("Excel文件(*.xlsx)"));
     if (path.isEmpty())
         return;
+    path = files::chosenPath(path);
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
 

@@ -12,7 +12,6 @@
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/queries/ExportSupport.h"
 
-#include <QDir>
 #include <QLabel>
 #include <cerrno>
 
@@ -124,9 +123,8 @@ files::FolderAndName frmQuery::target(const TaxExport& exporting, Format format)
 {
     if (!isPlainNamePart(TaxpayerId.trimmed()) || !isPlainNamePart(ExportSubDir))
         throw ExportFailure{EINVAL, QStringLiteral("纳税人识别号或子目录不能用于文件名：") + TaxpayerId.trimmed()};
+    // The folder as the operator chose it; a missing one fails the write, none is made.
     const QString folder = ExportDir + ExportSubDir;
-    if (!QDir(folder).exists() && !QDir().mkdir(folder))
-        throw ExportFailure{errno != 0 ? errno : EIO, QStringLiteral("无法创建目录：") + folder};
     const QString name = exporting.fileName(format == Format::Xml ? QStringLiteral(".xml") : QStringLiteral(".XLS"));
     const QString path = files::joinedPath(folder, name);
     if (refusesReplacing(path))

@@ -1,6 +1,7 @@
 // The one routine every export writes its file through: what it refuses (names, links, folders,
 // read-only files) without touching anything, what a failed producer leaves, the modes it gives,
 // the producers that open the temporary by name, and a writer killed at every step.
+#include "platform/files/FileNames.h"
 #include "platform/files/SafeWrite.h"
 #include "tests/support/FileBytes.h"
 
@@ -9,10 +10,13 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -52,6 +56,61 @@ TEST(SafeWritePaths, joinAndSplitAsPlainText)
         EXPECT_EQ(split.folder, c.folder) << c.path.toStdString();
         EXPECT_EQ(split.name, c.name) << c.path.toStdString();
     }
+}
+
+// A file's content read by its path of bytes.
+QByteArray rawContent(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    return file.readAll();
+}
+
+// Names are bytes: every byte sequence comes back from its text unchanged, and a UTF-8 name reads
+// as Qt reads it.
+TEST(FileNames, everyByteSequenceComesBackUnchanged)
+{
+    const QByteArray names[] = {
+        "plain",        "发票/导出",  "\xB5\xBC\xB3\xF6", // GBK
+        "a\x80" "b",    "\xC0\xAF",  "\xED\xA0\x80",   // a lone continuation, an overlong "/", a surrogate
+        "\xE4\xBD",     "\xF0\x9F\x98\x80", "\xF4\x90\x80\x80", // cut short, an emoji, above U+10FFFF
+        "a\\..\\b",
+    };
+    for (const QByteArray& bytes : names) {
+        const QString text = files::decodedPath(bytes);
+        EXPECT_EQ(files::encodedPath(text), bytes) << bytes.toHex().toStdString();
+        if (QString::fromUtf8(bytes).toUtf8() == bytes) {
+            EXPECT_EQ(text, QFile::decodeName(bytes)) << bytes.toHex().toStdString();
+        }
+    }
+    EXPECT_EQ(files::decodedPath("\xB5\xBC"), QString(QChar(0xDCB5)) + QChar(0xDCBC));
+}
+
+// What a folder dialog gives for a folder whose name is no UTF-8 finds that folder; any other
+// path stays exactly as given.
+TEST(FileNames, aDialogsPathFindsTheFolderItMeant)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray base = QFile::encodeName(root.path());
+    for (const QByteArray name : {"\xB5\xBC\xB3\xF6", "\xB5\xBC", "\xC4\xE3", "a\\b"})
+        ASSERT_EQ(::mkdir((base + '/' + name).constData(), 0755), 0);
+    const QByteArray gbk = base + "/\xB5\xBC\xB3\xF6";
+    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk)), files::decodedPath(gbk));
+    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk + "/new.xml")), files::decodedPath(gbk) + "/new.xml");
+    EXPECT_EQ(files::writeFile(files::chosenPath(QFile::decodeName(gbk)), QStringLiteral("a.xml"), "written"), QString());
+    EXPECT_EQ(rawContent(gbk + "/a.xml"), QByteArray("written"));
+
+    // Two folders that read alike: neither is guessed.
+    const QString alike = QFile::decodeName(base + "/\xB5\xBC");
+    EXPECT_EQ(alike, QFile::decodeName(base + "/\xC4\xE3"));
+    EXPECT_EQ(files::chosenPath(alike), alike);
+    for (const QString& path : {root.filePath(QStringLiteral("a\\b")), root.filePath(QStringLiteral("a\\..\\x")),
+                                QStringLiteral("relative/path"), root.filePath(QStringLiteral("missing\uFFFD"))})
+        EXPECT_EQ(files::chosenPath(path), path);
 }
 
 class SafeWriteFixture : public testing::Test
@@ -171,6 +230,48 @@ TEST_F(SafeWriteRefuses, aFolderThatIsMissingOrNoFolder)
     EXPECT_EQ(readFileBytes(outside(QStringLiteral("file"))), "file");
 }
 
+// The next write into a folder removes the temporaries of killed writers: plain files of the exact
+// name whose lock no process holds. A live writer's temporary and whatever merely looks alike stay
+// untouched (a pipe among them would hang a blocking open).
+TEST_F(SafeWriteFixture, removesOnlyTheTemporariesKilledWritersLeft)
+{
+    files::SafeWrite live(folder(), QStringLiteral("live.xml"));
+    ASSERT_TRUE(live.isOpen());
+    live.device()->write("still being written");
+    const QString stale = QStringLiteral(".safewrite-0123456789abcdef");
+    writeFileBytes(inFolder(stale), "cut short");
+    writeFileBytes(outside(QStringLiteral("kept")), "outside");
+    const QString lookAlikes[] = {
+        QStringLiteral(".safewrite-0123456789abcde"),   QStringLiteral(".safewrite-0123456789abcdef0"),
+        QStringLiteral(".safewrite-0123456789ABCDEF"),  QStringLiteral(".safewrite-0123456789abcdeg"),
+        QStringLiteral("safewrite-0123456789abcdef"),
+    };
+    for (const QString& name : lookAlikes)
+        writeFileBytes(inFolder(name), "the operator's");
+    ASSERT_TRUE(QDir().mkdir(inFolder(QStringLiteral(".safewrite-1111111111111111"))));
+    ASSERT_TRUE(QFile::link(outside(QStringLiteral("kept")), inFolder(QStringLiteral(".safewrite-2222222222222222"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inFolder(QStringLiteral(".safewrite-3333333333333333"))).constData(), 0644), 0);
+
+    QStringList expected = entriesOf(folder()); // the live writer's temporary among them
+    ASSERT_EQ(expected.size(), std::size(lookAlikes) + 5);
+    expected.removeOne(stale);
+    expected << kName;
+    expected.sort();
+
+    ASSERT_EQ(files::writeFile(folder(), kName, "new content"), QString());
+    QStringList found = entriesOf(folder());
+    found.sort();
+    EXPECT_EQ(found, expected);
+    for (const QString& name : lookAlikes)
+        EXPECT_EQ(readFileBytes(inFolder(name)), "the operator's") << name.toStdString();
+    EXPECT_EQ(readFileBytes(outside(QStringLiteral("kept"))), "outside");
+
+    // The live writer still puts its file in place.
+    ASSERT_TRUE(live.commit()) << live.errorString().toStdString();
+    EXPECT_EQ(readFileBytes(inFolder(QStringLiteral("live.xml"))), "still being written");
+    EXPECT_FALSE(entriesOf(folder()).contains(stale));
+}
+
 using SafeWriteReplaces = SafeWriteFixture;
 
 TEST_F(SafeWriteReplaces, anOldFileOnlyWithACompleteNewOne)
@@ -249,6 +350,7 @@ TEST(SafeWriteKilled, atEveryStepLeavesTheOldOrTheNewFileWhole)
     tracedEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),
                              tracedEnvironment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
 
+    const QRegularExpression kTemporary(QStringLiteral("^\\.safewrite-[0-9a-f]{16}$"));
     const char* steps[] = {"?rename,?renameat,?renameat2", "?fsync,?fdatasync", "?unlink,?unlinkat"};
     for (const char* step : steps) {
         int kills = 0;
@@ -274,9 +376,13 @@ TEST(SafeWriteKilled, atEveryStepLeavesTheOldOrTheNewFileWhole)
                 if (entry == kName)
                     continue;
                 EXPECT_FALSE(completed) << "left behind: " << entry.toStdString();
-                EXPECT_TRUE(entry.startsWith(QStringLiteral(".safewrite-"))) << entry.toStdString();
-                QFile::remove(folder + u'/' + entry);
+                EXPECT_TRUE(kTemporary.match(entry).hasMatch()) << entry.toStdString();
             }
+            // The next write into the folder removes what the killed writer left.
+            const QString next = QStringLiteral("next.xml");
+            EXPECT_EQ(files::writeFile(folder, next, "next"), QString());
+            EXPECT_EQ(entriesOf(folder), (QStringList{kName, next})) << step << " run " << n;
+            QFile::remove(folder + u'/' + next);
             if (completed) {
                 EXPECT_EQ(found, newContent) << step;
                 break;

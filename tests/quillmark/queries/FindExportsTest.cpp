@@ -2,6 +2,7 @@
 
 #include "tests/platform/workbook/XlsxSheet.h"
 #include "tests/quillmark/queries/QueryFixture.h"
+#include "tests/support/ChosenFolders.h"
 #include "tests/support/ExportCharacters.h"
 #include "tests/support/FileBytes.h"
 
@@ -10,6 +11,7 @@
 
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <sys/mount.h>
 
 namespace {
 
@@ -19,6 +21,7 @@ using services::MessageAnswer;
 using testing_support::XlsxSheet;
 
 const QString kExportFailed = QStringLiteral("导出失败！");
+const QString kIsALink = QStringLiteral("：该名称已是一个链接");
 
 class FindExports : public query_testing::QueryFixture
 {
@@ -98,7 +101,7 @@ TEST_F(FindExports, AFailedWorkbookKeepsTheEarlierFile)
     frmFind* w = queried();
     dialogs.saveFiles.push_back(path);
     press(w, "CmdSaveToExcel"); // the record without an amount stops the export
-    ASSERT_EQ(messages.texts(), QStringList{kExportFailed});
+    ASSERT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\nInvoice 00000011 has no amount.")});
     EXPECT_EQ(messages.messages()[0].title, QStringLiteral("失败"));
     EXPECT_EQ(testing_support::readFileBytes(path), QByteArray("earlier"));
     EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
@@ -152,7 +155,8 @@ TEST_F(FindExports, TheBranchFileIsGbkLinesAndLeavesNoTemporaryFile)
     dialogs.directories.push_back(exports.path());
     messages.clear();
     press(w, "CmdSaveToFD");
-    EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+    EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n") + exportPath(name)
+                                            + QStringLiteral("：文件是只读的")});
     EXPECT_EQ(testing_support::readFileBytes(exportPath(name)), expected);
     messages.clear();
     press(w, "CmdSaveToFD");
@@ -239,7 +243,7 @@ TEST_F(FindExports, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
         messages.clear();
         dialogs.saveFiles.push_back(workbook);
         press(w, "CmdSaveToExcel");
-        EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+        EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n") + workbook + kIsALink});
         expectOnlyTheLink(workbook);
         QFile::remove(workbook);
 
@@ -247,10 +251,86 @@ TEST_F(FindExports, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
         messages.clear();
         dialogs.directories.push_back(exports.path());
         press(w, "CmdSaveToFD");
-        EXPECT_EQ(messages.texts(), QStringList{kExportFailed});
+        EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n") + branch + kIsALink});
         expectOnlyTheLink(branch);
         QFile::remove(branch);
     }
+}
+
+// The workbook (through its save dialog) and the branch file (through the folder picker) land in
+// exactly the folder chosen, whatever its name holds; no folder is made.
+TEST_F(FindExports, BothFilesLandInExactlyTheChosenFolder)
+{
+    addThree();
+    frmFind* w = queried();
+    const QByteArray branchName = "FDFILE20261217100000.FD";
+    for (const testing_support::AwkwardFolder& folder : testing_support::awkwardFolders()) {
+        SCOPED_TRACE(folder.label);
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString chosen = testing_support::plantAwkwardFolder(base.path(), folder.name);
+        messages.clear();
+        messages.answerNext(MessageAnswer::No);
+        dialogs.saveFiles.push_back(chosen + QStringLiteral("/明细.xlsx"));
+        press(w, "CmdSaveToExcel");
+        dialogs.directories.push_back(chosen);
+        press(w, "CmdSaveToFD");
+        EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("导出成功。现在是否查看？"),
+                                                 QStringLiteral("分店文件导出成功！\r\n文件名称为：") + branchName}));
+        EXPECT_EQ(testing_support::treeOf(QFile::encodeName(base.path())),
+                  testing_support::expectedTree(folder.name, {"明细.xlsx", branchName}));
+
+        const QString opened = testing_support::openedFolder(base.path(), folder.name);
+        EXPECT_EQ(XlsxSheet(opened + QStringLiteral("/明细.xlsx")).text("A5"), QStringLiteral("总发票数：3"));
+        EXPECT_EQ(testing_support::readFileBytes(opened + u'/' + QString::fromLatin1(branchName)).count("\r\n"), 3);
+    }
+}
+
+// A tiny file system mounted over a folder of the exports and filled to the brim; needs root.
+class FullFileSystem
+{
+public:
+    explicit FullFileSystem(const QString& folder) : m_folder(QFile::encodeName(folder))
+    {
+        QDir().mkpath(folder);
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (m_mounted)
+            testing_support::writeFileBytes(folder + QStringLiteral("/filler"), QByteArray(64 * 1024, 'x'));
+    }
+    ~FullFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(FindExports, AFullDiskFailsBothFilesWithTheSystemsReason)
+{
+    addThree();
+    const QString full = exportPath(QStringLiteral("full"));
+    const FullFileSystem disk(full);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "mounting a file system needs root";
+    frmFind* w = queried();
+    dialogs.saveFiles.push_back(full + QStringLiteral("/明细.xlsx"));
+    press(w, "CmdSaveToExcel");
+    dialogs.directories.push_back(full);
+    press(w, "CmdSaveToFD");
+    const QString noSpace = QStringLiteral("：写入失败：No space left on device");
+    EXPECT_EQ(messages.texts(),
+              (QStringList{kExportFailed + QStringLiteral("\r\n") + full + QStringLiteral("/明细.xlsx") + noSpace,
+                           kExportFailed + QStringLiteral("\r\n") + full + QStringLiteral("/FDFILE20261217100000.FD")
+                               + noSpace}));
+    EXPECT_EQ(QDir(full).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("filler")});
 }
 
 TEST_F(FindExports, NoResultNoExport)

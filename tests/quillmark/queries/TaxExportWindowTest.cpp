@@ -2,9 +2,11 @@
 
 #include "tests/platform/workbook/XlsxSheet.h"
 #include "tests/quillmark/queries/QueryFixture.h"
+#include "tests/support/ChosenFolders.h"
 #include "tests/support/FileBytes.h"
 
 #include "platform/codepage/Gbk.h"
+#include "platform/files/FileNames.h"
 #include "quillmark/common/MdlRW_Ini.h"
 #include "quillmark/common/WindowRegistry.h"
 
@@ -13,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -302,7 +305,7 @@ TEST_F(TaxExportWindow, AnUnsafeTaxpayerIdOrAReadOnlyFileFailsWithoutTouchingAFi
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("生成XML申报文件过程中出现异常！\r\n错误代码:22\r\n")));
     messages.clear();
     exportTo(w, "CmdSaveToExcel");
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导出失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导出失败！\r\n纳税人识别号或子目录不能用于文件名：../x")});
     EXPECT_EQ(exports.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
     EXPECT_TRUE(QDir(folderPath()).entryList({QStringLiteral("*x*")}, QDir::AllEntries).filter("FP").isEmpty());
 }
@@ -378,7 +381,9 @@ TEST_F(TaxExportWindow, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
         {"Command1", xmlName,
          QStringLiteral("生成XML申报文件过程中出现异常！\r\n错误代码:5\r\n错误注释:") + exportPath(xmlName)
              + QStringLiteral("：该名称已是一个链接")},
-        {"CmdSaveToExcel", QStringLiteral("FPMXXX_440100123456789_2026120120261216.XLS"), QStringLiteral("导出失败！")},
+        {"CmdSaveToExcel", QStringLiteral("FPMXXX_440100123456789_2026120120261216.XLS"),
+         QStringLiteral("导出失败！\r\n") + exportPath(QStringLiteral("FPMXXX_440100123456789_2026120120261216.XLS"))
+             + QStringLiteral("：该名称已是一个链接")},
     };
     frmQuery* w = open(TaxExportKind::Detail);
     for (const auto& e : exportsOfTheWindow)
@@ -392,6 +397,40 @@ TEST_F(TaxExportWindow, ALinkAtTheTargetIsRefusedAndNothingIsWrittenOutside)
             expectIdle(w);
             QFile::remove(exportPath(e.name));
         }
+}
+
+// Both filings land in exactly the folder chosen, whatever its name holds; no folder is made.
+TEST_F(TaxExportWindow, BothFilingsLandInExactlyTheChosenFolder)
+{
+    addFilingSample();
+    const QByteArray xmlName = "FPMXXX_440100123456789_2026120120261216.xml";
+    const QByteArray sheetName = "FPMXXX_440100123456789_2026120120261216.XLS";
+    for (const testing_support::AwkwardFolder& folder : testing_support::awkwardFolders()) {
+        SCOPED_TRACE(folder.label);
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString chosen = testing_support::plantAwkwardFolder(base.path(), folder.name);
+        frmQuery* w = open(TaxExportKind::Detail);
+        messages.clear();
+        messages.answerNext(MessageAnswer::No);
+        dialogs.directories.push_back(chosen);
+        button(w, "Command1")->click();
+        dialogs.directories.push_back(chosen);
+        button(w, "CmdSaveToExcel")->click();
+        const QString exportDir =
+            files::decodedPath(QFile::encodeName(base.path()) + "/in/" + folder.name) + QLatin1Char('/');
+        EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("XML申报文件生成成功！\r\n文件存放路径为：") + exportDir,
+                                                 QStringLiteral("导出成功。现在是否查看？")}));
+        EXPECT_EQ(testing_support::treeOf(QFile::encodeName(base.path())),
+                  testing_support::expectedTree(folder.name, {xmlName, sheetName}));
+
+        const QString opened = testing_support::openedFolder(base.path(), folder.name);
+        int groups = 0;
+        parsed(opened + QLatin1Char('/') + QString::fromLatin1(xmlName), &groups);
+        EXPECT_EQ(groups, 5);
+        EXPECT_EQ(XlsxSheet(opened + QLatin1Char('/') + QString::fromLatin1(sheetName)).text("A2"), kTaxpayerId);
+        shell_testing::destroyOpenWindows();
+    }
 }
 
 TEST_F(TaxExportWindow, TheSheetRefuses65535Invoices)

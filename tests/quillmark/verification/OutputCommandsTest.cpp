@@ -5,12 +5,14 @@
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/verification/VerificationXml.h"
 #include "tests/quillmark/verification/EntryFixture.h"
+#include "tests/support/ChosenFolders.h"
 #include "tests/support/CupsPdf.h"
 #include "tests/support/FileBytes.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace entry_testing;
@@ -191,6 +193,39 @@ TEST_F(OutputCommands, aFailedWriteIsReportedAndTheWindowIsUsableAgain)
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("导出XML文件失败！\n")));
     EXPECT_TRUE(disabledRunControls().isEmpty());
     EXPECT_EQ(marks(), QStringLiteral("--|---"));
+}
+
+// The XML and the sheet printed into a PDF file land in exactly the folder chosen, whatever its
+// name holds; no folder is made.
+TEST_F(OutputCommands, theXmlAndTheSheetLandInExactlyTheChosenFolder)
+{
+    openEntry();
+    chooseFile(kFile);
+    const QByteArray xmlName = "440100123456789_201404.xml";
+    for (const AwkwardFolder& folder : awkwardFolders()) {
+        SCOPED_TRACE(folder.label);
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString chosen = plantAwkwardFolder(base.path(), folder.name);
+        messages.clear();
+        dialogs.directories.push_back(chosen);
+        button("Cmddcxml")->click();
+        services::PrintTarget pdf;
+        pdf.pdfPath = chosen + QStringLiteral("/sheet.pdf");
+        dialogs.printTargets.push_back(pdf);
+        button("Cmdprint")->click();
+        EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("导出XML文件成功！")}));
+        EXPECT_EQ(treeOf(QFile::encodeName(base.path())), expectedTree(folder.name, {xmlName, "sheet.pdf"}));
+
+        const QString opened = openedFolder(base.path(), folder.name);
+        QXmlStreamReader xml(readFileBytes(opened + u'/' + QString::fromLatin1(xmlName)));
+        int numbers = 0;
+        while (!xml.atEnd())
+            numbers += xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("fpqshm");
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(numbers, 2);
+        EXPECT_TRUE(pdfPageText(opened + QStringLiteral("/sheet.pdf"), 1).contains(QStringLiteral("发票验旧表")));
+    }
 }
 
 // The print dialog that looks at the window and then prints into a PDF file (or cancels).

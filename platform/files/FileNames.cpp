@@ -1,0 +1,132 @@
+#include "platform/files/FileNames.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace files {
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
+bool isContinuation(uchar byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 sequence at the start of bytes (size left), 0 when there is none:
+// no overlong form, no surrogate, nothing above U+10FFFF.
+qsizetype validSequenceLength(const uchar* bytes, qsizetype left)
+{
+    const uchar lead = bytes[0];
+    qsizetype length = 0;
+    uchar low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else
+        return 0;
+    if (left < length || bytes[1] < low || bytes[1] > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i)
+        if (!isContinuation(bytes[i]))
+            return 0;
+    return length;
+}
+
+// An escaped byte: a low surrogate U+DC80-U+DCFF that no high surrogate pairs with.
+bool isEscapedByte(const QString& path, qsizetype i)
+{
+    const char16_t unit = path.at(i).unicode();
+    return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF && (i == 0 || !path.at(i - 1).isHighSurrogate());
+}
+
+bool exists(const QByteArray& path)
+{
+    struct stat status;
+    return ::lstat(path.constData(), &status) == 0;
+}
+
+// The one entry of folder that QFile::decodeName shows as name; "" when none or several do.
+QByteArray entryShownAs(const QByteArray& folder, const QString& name)
+{
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing)
+        return {};
+    QByteArray found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (QFile::decodeName(entry->d_name) == name) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(listing);
+    return matches == 1 ? found : QByteArray();
+}
+
+} // namespace
+
+QString decodedPath(const QByteArray& bytes)
+{
+    QString path;
+    path.reserve(bytes.size());
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = validSequenceLength(data + i, bytes.size() - i);
+        if (length == 0) {
+            path.append(QChar(char16_t(kEscapeBase + data[i])));
+            ++i;
+        } else {
+            path.append(QString::fromUtf8(bytes.constData() + i, length));
+            i += length;
+        }
+    }
+    return path;
+}
+
+QByteArray encodedPath(const QString& path)
+{
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !isEscapedByte(path, i))
+            continue;
+        bytes.append(QStringView(path).mid(runStart, i - runStart).toUtf8());
+        if (i < path.size())
+            bytes.append(char(path.at(i).unicode() - kEscapeBase));
+        runStart = i + 1;
+    }
+    return bytes;
+}
+
+QString chosenPath(const QString& path)
+{
+    const QStringList parts = path.split(u'/');
+    QByteArray resolved;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        // The folder the part stands in: the current one for the first part, "/" after a leading "/".
+        const QByteArray parent = i == 0 ? QByteArray(".") : resolved.isEmpty() ? QByteArray("/") : resolved;
+        QByteArray bytes = encodedPath(part);
+        if (part.contains(QChar::ReplacementCharacter) && !exists(parent + '/' + bytes)) {
+            const QByteArray entry = entryShownAs(parent, part);
+            if (!entry.isEmpty())
+                bytes = entry;
+        }
+        if (i > 0)
+            resolved += '/';
+        resolved += bytes;
+    }
+    return decodedPath(resolved);
+}
+
+} // namespace files

@@ -1,0 +1,26 @@
+#pragma once
+// File names as the system keeps them: bytes. A name that is no UTF-8 (a folder named in GBK, say)
+// must reach the file system byte for byte, which QFile::encodeName and decodeName cannot promise:
+// they turn every byte that does not decode into U+FFFD for good.
+//
+// Here a byte that does not decode becomes the lone low surrogate U+DC00 + byte (U+DC80-U+DCFF)
+// and goes back to the very byte, so decodedPath and encodedPath are inverse on every name. A
+// valid UTF-8 name decodes and encodes exactly as QFile's functions do.
+#include <QByteArray>
+#include <QString>
+
+namespace files {
+
+// The bytes of a path as text: UTF-8, each byte that does not decode as U+DC00 + byte.
+QString decodedPath(const QByteArray& bytes);
+// The text of a path as bytes: the inverse of decodedPath. Any other lone surrogate becomes U+FFFD.
+QByteArray encodedPath(const QString& path);
+
+// The file or folder a file dialog meant. A dialog decodes names with QFile::decodeName, so a
+// folder whose name is no UTF-8 comes back with U+FFFD in its place and names nothing (or another
+// folder). Each such part of path that names nothing is replaced by the one entry of its parent
+// folder that decodes to it, in decodedPath form. Everything else is left exactly as given: no
+// separator is rewritten, nothing is made, a part that matches no entry or several stays as it is.
+QString chosenPath(const QString& path);
+
+} // namespace files
