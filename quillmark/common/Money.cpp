@@ -2,6 +2,8 @@
 
 #include "quillmark/common/Blanks.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,8 +12,8 @@ namespace quillmark::fixedpoint {
 namespace {
 
 constexpr QChar kYuanSign(0xFFE5); // ￥
-// Stored floating-point values beyond this do not keep four decimals and are refused.
-constexpr double kLargestReal = 9e14;
+// Below this every whole number is a double exactly.
+constexpr double kExactWholes = 9007199254740992.0; // 2^53
 
 bool allDigits(QStringView s)
 {
@@ -37,27 +39,33 @@ std::optional<qint64> digitsValue(QStringView digits)
     return value;
 }
 
+bool onlyZeros(QStringView digits)
+{
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; });
+}
+
 // True when the digits after the kept ones round the kept value up, halves to even.
 bool roundsUpBeyond(QStringView dropped, qint64 keptValue)
 {
     if (dropped.isEmpty())
         return false;
     const int next = dropped[0].unicode() - u'0';
-    bool moreAfter = false;
-    for (const QChar c : dropped.mid(1))
-        moreAfter = moreAfter || c != u'0';
-    return next > 5 || (next == 5 && (moreAfter || keptValue % 2 != 0));
+    return next > 5 || (next == 5 && (!onlyZeros(dropped.mid(1)) || keptValue % 2 != 0));
 }
 
 quint64 magnitudeOf(qint64 value) { return value < 0 ? 0 - quint64(value) : quint64(value); }
 
-// magnitude / unit rounded as asked.
-quint64 roundedQuotient(quint64 magnitude, quint64 unit, Rounding rounding)
+// What lay beyond the units, against their magnitude.
+int beyondMagnitude(qint64 units, int beyond) { return units < 0 ? -beyond : beyond; }
+
+// magnitude / unit rounded as asked; a half goes the way of what lay beyond the magnitude, when
+// anything did, so that the number it came from is rounded once.
+quint64 roundedQuotient(quint64 magnitude, quint64 unit, Rounding rounding, int beyond)
 {
     const quint64 quotient = magnitude / unit;
     const quint64 twiceRest = 2 * (magnitude % unit);
-    const bool up = twiceRest > unit
-        || (twiceRest == unit && (rounding == Rounding::HalfAwayFromZero || quotient % 2 != 0));
+    const bool halfUp = beyond != 0 ? beyond > 0 : rounding == Rounding::HalfAwayFromZero || quotient % 2 != 0;
+    const bool up = twiceRest > unit || (twiceRest == unit && halfUp);
     return up ? quotient + 1 : quotient;
 }
 
@@ -89,32 +97,36 @@ Reading read(QStringView text, int scale, const NumberForm& form)
         return outOfRange(negative);
 
     const QStringView kept = fraction.left(scale);
+    const QStringView dropped = fraction.mid(kept.size());
     std::optional<qint64> value = digitsValue(significant);
     const std::optional<qint64> decimals = digitsValue(kept);
     qint64 units = 0;
     if (!value || __builtin_mul_overflow(*value, unitsPerWhole(scale), &units)
         || __builtin_add_overflow(units, *decimals * unitsPerWhole(scale - int(kept.size())), &units))
         return outOfRange(negative);
-    if (roundsUpBeyond(fraction.mid(kept.size()), units) && __builtin_add_overflow(units, 1, &units))
+    const bool up = roundsUpBeyond(dropped, units);
+    if (up && __builtin_add_overflow(units, 1, &units))
         return outOfRange(negative);
-    return {NumberRead::Read, negative ? -units : units};
+    const int beyond = up ? -1 : (onlyZeros(dropped) ? 0 : 1);
+    return {NumberRead::Read, negative ? -units : units, negative ? -beyond : beyond};
 }
 
-qint64 rounded(qint64 units, int scale, int decimals, Rounding rounding)
+qint64 rounded(qint64 units, int scale, int decimals, Rounding rounding, int beyond)
 {
     decimals = std::clamp(decimals, 0, scale);
     const quint64 unit = quint64(unitsPerWhole(scale - decimals));
-    quint64 quotient = roundedQuotient(magnitudeOf(units), unit, rounding);
+    quint64 quotient = roundedQuotient(magnitudeOf(units), unit, rounding, beyondMagnitude(units, beyond));
     if (quotient * unit > quint64(std::numeric_limits<qint64>::max()))
         --quotient;
     const qint64 magnitude = qint64(quotient * unit);
     return units < 0 ? -magnitude : magnitude;
 }
 
-QString text(qint64 units, int scale, int decimals, Rounding rounding)
+QString text(qint64 units, int scale, int decimals, Rounding rounding, int beyond)
 {
     decimals = std::clamp(decimals, 0, scale);
-    const quint64 shown = roundedQuotient(magnitudeOf(units), quint64(unitsPerWhole(scale - decimals)), rounding);
+    const quint64 shown = roundedQuotient(magnitudeOf(units), quint64(unitsPerWhole(scale - decimals)), rounding,
+                                          beyondMagnitude(units, beyond));
     const quint64 perWhole = quint64(unitsPerWhole(decimals));
     QString result = QString::number(shown / perWhole);
     if (decimals > 0)
@@ -144,33 +156,59 @@ std::optional<qint64> fromWhole(qint64 whole, int scale)
     return units;
 }
 
-std::optional<qint64> fromReal(double value, int scale, int decimals)
+namespace {
+
+std::optional<Scaled> scaledReading(const Reading& reading)
 {
-    if (!std::isfinite(value) || std::fabs(value) > kLargestReal)
-        return std::nullopt;
-    decimals = std::clamp(decimals, 0, scale);
-    const double scaled = value * double(unitsPerWhole(decimals));
-    if (std::fabs(scaled) >= 9e18)
-        return std::nullopt;
-    qint64 units = 0;
-    if (__builtin_mul_overflow(qint64(std::llround(scaled)), unitsPerWhole(scale - decimals), &units))
-        return std::nullopt;
-    return units;
+    return reading.status == NumberRead::Read ? std::optional<Scaled>(Scaled{reading.units, reading.beyond})
+                                              : std::nullopt;
 }
 
-std::optional<qint64> fromStored(const QVariant& stored, int scale, int decimals)
+bool withinStoredRange(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestStoredReal; }
+
+// A stored text: exactly the decimal it spells, or, in a form only a double reads (an exponent),
+// as that double.
+std::optional<Scaled> fromStoredText(const QString& text, int scale)
+{
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (!number || !withinStoredRange(value))
+        return std::nullopt;
+    const Reading exact = read(text, scale, {});
+    return exact.status == NumberRead::Read ? scaledReading(exact) : fromReal(value, scale);
+}
+
+} // namespace
+
+std::optional<Scaled> fromReal(double value, int scale)
+{
+    if (!withinStoredRange(value))
+        return std::nullopt;
+    // Most stored values have no more decimals than the scale: then the nearest whole number of
+    // units reads back as the very same double.
+    const double perWhole = double(unitsPerWhole(scale));
+    const double scaled = value * perWhole;
+    if (std::fabs(scaled) < kExactWholes) {
+        const qint64 nearest = std::llround(scaled);
+        if (double(nearest) / perWhole == value)
+            return Scaled{nearest, 0};
+    }
+    // Otherwise the shortest decimal text that reads back as the double is the number it stands for.
+    return scaledReading(read(QString::number(value, 'f', QLocale::FloatingPointShortest), scale, {}));
+}
+
+std::optional<Scaled> fromStored(const QVariant& stored, int scale)
 {
     switch (stored.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        return fromWhole(stored.toLongLong(), scale);
-    case QMetaType::Double:
-        return fromReal(stored.toDouble(), scale, decimals);
-    case QMetaType::QString: {
-        bool number = false;
-        const double value = stored.toString().trimmed().toDouble(&number);
-        return number ? fromReal(value, scale, decimals) : std::nullopt;
+    case QMetaType::LongLong: {
+        const std::optional<qint64> units = fromWhole(stored.toLongLong(), scale);
+        return units ? std::optional<Scaled>(Scaled{*units, 0}) : std::nullopt;
     }
+    case QMetaType::Double:
+        return fromReal(stored.toDouble(), scale);
+    case QMetaType::QString:
+        return fromStoredText(stored.toString().trimmed(), scale);
     default:
         return std::nullopt;
     }

@@ -6,8 +6,10 @@
 //
 // The text form: blanks (spaces) at the ends, an optional "-" or "+", digits with at most one "."
 // and at least one digit. Every "￥" is disregarded unless the form says otherwise. Decimals beyond
-// the type's own round half to even. Anything else does not read as a number; a value beyond the
-// 64-bit range (or the form's integer digits) is out of range. Nothing throws.
+// the type's own round half to even, and the value remembers whether the text was more or less than
+// that, so that showing it with fewer decimals rounds the text once ("0.014999" shows as "0.01", not
+// as "0.02" by way of 0.0150). Anything else does not read as a number; a value beyond the 64-bit
+// range (or the form's integer digits) is out of range. Nothing throws.
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -33,20 +35,34 @@ struct NumberForm
 // count as the nearer end.
 namespace fixedpoint {
 
+// Stored floating-point values beyond this do not keep four decimals and are refused.
+inline constexpr double kLargestStoredReal = 9e14;
+
+// `beyond` is the sign of what a number held beyond the scale, against `units`: -1 when the number
+// is less than units (its dropped decimals rounded them up), 1 when it is more, 0 when nothing was
+// dropped. Rounding to fewer decimals decides a half by it.
+struct Scaled
+{
+    qint64 units = 0;
+    int beyond = 0;
+};
+
 struct Reading
 {
     NumberRead status = NumberRead::NotANumber;
     qint64 units = 0; // 0 for no number, the nearest end of the 64-bit range when out of range
+    int beyond = 0;
 };
 
 Reading read(QStringView text, int scale, const NumberForm& form);
 // units rounded to a multiple of 10^(scale - decimals); toward zero where that would overflow.
-qint64 rounded(qint64 units, int scale, int decimals, Rounding rounding);
-QString text(qint64 units, int scale, int decimals, Rounding rounding);
+qint64 rounded(qint64 units, int scale, int decimals, Rounding rounding, int beyond = 0);
+QString text(qint64 units, int scale, int decimals, Rounding rounding, int beyond = 0);
 QString shortestText(qint64 units, int scale);
 std::optional<qint64> fromWhole(qint64 whole, int scale);
-std::optional<qint64> fromReal(double value, int scale, int decimals);
-std::optional<qint64> fromStored(const QVariant& stored, int scale, int decimals);
+// The decimal number a double stands for (its shortest form), at the full scale.
+std::optional<Scaled> fromReal(double value, int scale);
+std::optional<Scaled> fromStored(const QVariant& stored, int scale);
 double toReal(qint64 units, int scale);
 
 constexpr qint64 unitsPerWhole(int scale) { return scale == 0 ? 1 : 10 * unitsPerWhole(scale - 1); }
@@ -75,61 +91,78 @@ public:
     static Reading read(QStringView text, const NumberForm& form = {})
     {
         const fixedpoint::Reading r = fixedpoint::read(text, Scale, form);
-        return {r.status, Fixed(r.status == NumberRead::Read ? r.units : 0)};
+        return {r.status, r.status == NumberRead::Read ? Fixed(r.units, r.beyond) : Fixed()};
     }
     // The value of the text for comparing it: zero for text that does not read as a number, the
     // largest (or for "-" the smallest) value for a number beyond the range.
-    static Fixed valueOf(QStringView text) { return Fixed(fixedpoint::read(text, Scale, {}).units); }
+    static Fixed valueOf(QStringView text)
+    {
+        const fixedpoint::Reading r = fixedpoint::read(text, Scale, {});
+        return Fixed(r.units, r.beyond);
+    }
 
-    // A floating-point number rounded half away from zero to `decimals` (at most Scale); nothing
-    // when it is not finite or beyond 9 x 10^14.
+    // The decimal number a floating-point number stands for (its shortest form, so 0.285 is
+    // 0.285), rounded half away from zero to `decimals` (at most Scale); nothing when it is not
+    // finite or beyond 9 x 10^14.
     static std::optional<Fixed> fromReal(double value, int decimals = Scale)
     {
-        return wrap(fixedpoint::fromReal(value, Scale, decimals));
+        return wrap(fixedpoint::fromReal(value, Scale), decimals);
     }
     // A value read from the database: an integer exactly, a REAL as fromReal, a text as the number
-    // it spells; nothing for NULL and anything else.
+    // it spells; nothing for NULL and anything else. Read at the full scale and rounded once when
+    // shown, a stored value shows the same wherever it is shown with the same decimals.
     static std::optional<Fixed> fromStored(const QVariant& stored, int decimals = Scale)
     {
-        return wrap(fixedpoint::fromStored(stored, Scale, decimals));
+        return wrap(fixedpoint::fromStored(stored, Scale), decimals);
     }
 
     constexpr qint64 units() const { return m_units; }
     constexpr bool isZero() const { return m_units == 0; }
 
-    // The sum; nothing when it leaves the 64-bit range.
+    // The sum; nothing when it leaves the 64-bit range. It keeps what its parts held beyond the
+    // scale while they agree on it.
     std::optional<Fixed> plus(Fixed other) const
     {
         qint64 sum = 0;
         if (__builtin_add_overflow(m_units, other.m_units, &sum))
             return std::nullopt;
-        return Fixed(sum);
+        return Fixed(sum, joinedBeyond(m_beyond, other.m_beyond));
     }
 
+    // Rounded to `decimals` (fewer than Scale; otherwise the value itself), a half decided by
+    // what the value held beyond the scale before the rounding rule.
     Fixed rounded(int decimals, Rounding rounding = Rounding::HalfAwayFromZero) const
     {
-        return Fixed(fixedpoint::rounded(m_units, Scale, decimals, rounding));
+        if (decimals >= Scale)
+            return *this;
+        return Fixed(fixedpoint::rounded(m_units, Scale, decimals, rounding, m_beyond), 0);
     }
-    // With exactly `decimals` decimals (none and no point for 0); "-" only when a digit shown is
-    // not zero; no thousands separator.
+    // With exactly `decimals` decimals (none and no point for 0), rounded once from the number
+    // the value was read from; "-" only when a digit shown is not zero; no thousands separator.
     QString text(int decimals, Rounding rounding = Rounding::HalfAwayFromZero) const
     {
-        return fixedpoint::text(m_units, Scale, decimals, rounding);
+        return fixedpoint::text(m_units, Scale, decimals, rounding, m_beyond);
     }
     // No trailing zeros after the point and no point when whole ("12.5", "3", "0.001").
     QString shortestText() const { return fixedpoint::shortestText(m_units, Scale); }
     double toReal() const { return fixedpoint::toReal(m_units, Scale); }
 
+    // In the order of the numbers the values stand for: by units, then by what lay beyond them.
     friend constexpr auto operator<=>(Fixed, Fixed) = default;
 
 private:
-    constexpr explicit Fixed(qint64 units) : m_units(units) {}
-    static std::optional<Fixed> wrap(std::optional<qint64> units)
+    constexpr explicit Fixed(qint64 units, int beyond = 0) : m_units(units), m_beyond(beyond) {}
+    // One side's sign when the other has nothing beyond or agrees; nothing known when they differ.
+    static constexpr int joinedBeyond(int a, int b) { return a == 0 ? b : (b == 0 || b == a ? a : 0); }
+    static std::optional<Fixed> wrap(std::optional<fixedpoint::Scaled> scaled, int decimals)
     {
-        return units ? std::optional<Fixed>(Fixed(*units)) : std::nullopt;
+        if (!scaled)
+            return std::nullopt;
+        return Fixed(scaled->units, scaled->beyond).rounded(decimals);
     }
 
     qint64 m_units = 0;
+    int m_beyond = 0; // fixedpoint::Scaled::beyond
 };
 
 using Money = Fixed<4>;

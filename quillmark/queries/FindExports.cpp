@@ -64,6 +64,15 @@ QByteArray branchLine(const database::Recordset& row)
     return line + ";\r\n";
 }
 
+// The sum with one more value; a sum beyond the range refuses the export, naming its summary row.
+Money addedToSum(Money sum, Money value, const QString& summary)
+{
+    const std::optional<Money> added = sum.plus(value);
+    if (!added)
+        throw ExportFailure{ERANGE, summary + QStringLiteral("的合计超出可计算的范围"), true};
+    return *added;
+}
+
 // Runs the walk, turning a refused statement into an export failure.
 template <class Visit>
 void walk(database::Connection& connection, const InvoiceQuery& query, Visit visit)
@@ -87,8 +96,8 @@ void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& que
         book.writeText(0, col, kSheetHeaders[col]);
 
     qint64 record = 0;
-    qint64 turnover = 0;
-    qint64 tax = 0;
+    Money turnover;
+    Money tax;
     walk(connection, query, [&](const database::Recordset& row) {
         ++record;
         progress(record, count);
@@ -108,14 +117,14 @@ void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& que
         if (rowTax)
             book.writeNumber(r, 8, rowTax->rounded(2).toReal(), kMoney);
         book.writeText(r, 9, field(row, "sl"));
-        turnover += amount->units();
-        tax += rowTax.value_or(Money()).units();
+        turnover = addedToSum(turnover, *amount, QStringLiteral("营业额"));
+        tax = addedToSum(tax, rowTax.value_or(Money()), QStringLiteral("税额"));
         return book.errorText().isEmpty();
     });
     const int summary = int(record) + 1;
     book.writeText(summary, 0, QStringLiteral("总发票数：") + QString::number(record));
-    book.writeText(summary + 1, 0, QStringLiteral("营业额：") + Money::fromUnits(turnover).text(2));
-    book.writeText(summary + 2, 0, QStringLiteral("税额：") + Money::fromUnits(tax).text(2));
+    book.writeText(summary + 1, 0, QStringLiteral("营业额：") + turnover.text(2));
+    book.writeText(summary + 2, 0, QStringLiteral("税额：") + tax.text(2));
     if (!book.save())
         failWorkbook(book);
 }

@@ -4,6 +4,9 @@
 #include "platform/database/Recordset.h"
 #include "platform/database/Statement.h"
 #include "platform/database/Transaction.h"
+#include "quillmark/common/Money.h"
+
+#include <limits>
 
 namespace quillmark {
 namespace {
@@ -25,6 +28,32 @@ QString afterKey(const InvoiceKey& key, QVariantList& values)
     values << key.invoiceNo << key.invoiceNo << key.id;
     return QStringLiteral(" AND DateIssue >= ? AND (DateIssue > ? OR (DateIssue = ? AND "
                           "(InvoiceNo > ? OR (InvoiceNo = ? AND ID > ?))))");
+}
+
+// A sum in SQL comes in two parts of integers that cannot overflow there however many rows are
+// summed: the whole multiples of kSumPart units and the rest, named column + "High" and "Low".
+constexpr qint64 kSumPart = 1000000000;
+
+// The column's values in ten-thousandths, rounded half away from zero as Money reads them.
+QString unitsOf(const QString& column)
+{
+    return QStringLiteral("CAST(round(%1 * 10000) AS INTEGER)").arg(column);
+}
+
+QString sumInParts(const QString& column)
+{
+    return QStringLiteral("sum(%1 / %3) AS %2High, sum(%1 % %3) AS %2Low")
+        .arg(unitsOf(column), column, QString::number(kSumPart));
+}
+
+// The two parts of a sum joined; nothing when the sum leaves the 64-bit range.
+std::optional<qint64> joinedSum(const database::Recordset& row, const QString& column)
+{
+    const __int128 sum = __int128(row.value(column + QStringLiteral("High")).toLongLong()) * kSumPart
+                         + row.value(column + QStringLiteral("Low")).toLongLong();
+    if (sum > std::numeric_limits<qint64>::max() || sum < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return qint64(sum);
 }
 
 } // namespace
@@ -55,17 +84,23 @@ QString InvoiceQuery::filter(QVariantList& values) const
 
 InvoiceTotals InvoiceQuery::totals(database::Connection& connection) const
 {
-    QVariantList values;
-    const QString sql = QStringLiteral("SELECT count(*) AS N, "
-                                       "total(CAST(round(AmountCharged * 10000) AS INTEGER)) AS Amount, "
-                                       "total(CAST(round(SE * 10000) AS INTEGER)) AS Tax FROM Invoice")
+    QVariantList values{fixedpoint::kLargestStoredReal, fixedpoint::kLargestStoredReal};
+    const QString sql = QStringLiteral("SELECT count(*) AS N, ") + sumInParts(QStringLiteral("AmountCharged"))
+                        + QStringLiteral(", ") + sumInParts(QStringLiteral("SE"))
+                        + QStringLiteral(", total(abs(AmountCharged) > ? OR abs(SE) > ?) AS Beyond FROM Invoice")
                         + filter(values);
     database::Recordset row;
     row.open(connection, sql, values);
     InvoiceTotals totals;
     totals.count = row.value(QStringLiteral("N")).toLongLong();
-    totals.amount = qint64(row.value(QStringLiteral("Amount")).toDouble());
-    totals.tax = qint64(row.value(QStringLiteral("Tax")).toDouble());
+    const std::optional<qint64> amount = joinedSum(row, QStringLiteral("AmountCharged"));
+    const std::optional<qint64> tax = joinedSum(row, QStringLiteral("SE"));
+    if (!amount || !tax || row.value(QStringLiteral("Beyond")).toDouble() > 0) {
+        totals.sumsInRange = false;
+        return totals;
+    }
+    totals.amount = *amount;
+    totals.tax = *tax;
     return totals;
 }
 

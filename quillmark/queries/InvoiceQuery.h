@@ -29,11 +29,14 @@ struct InvoiceCriteria
 };
 
 // Count and sums of a result; the sums in ten-thousandths, each value taken to four decimals.
+// When a sum leaves the 64-bit range, or a value is beyond what a stored amount may hold (see
+// Money::fromStored), the sums are not known: sumsInRange is false and both sums are 0.
 struct InvoiceTotals
 {
     qint64 count = 0;
     qint64 amount = 0; // AmountCharged
     qint64 tax = 0;    // se
+    bool sumsInRange = true;
 };
 
 // One item line of an invoice (table GeneralSales1_1).

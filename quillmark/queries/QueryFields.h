@@ -1,7 +1,7 @@
 #pragma once
 // How the query and export windows turn stored invoice values into text: dates in the forms the
 // grid, the files and the tax office use, and amounts as Money (four decimals), rounded half away
-// from zero when fewer decimals are shown.
+// from zero when fewer decimals are shown, once, from the number stored.
 #include <QString>
 #include <QVariant>
 

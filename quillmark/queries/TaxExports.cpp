@@ -83,6 +83,16 @@ std::optional<QString> invoiceKind(const QString& state)
 
 bool isVoid(const IssuedInvoice& invoice) { return invoice.state.trimmed() == QStringLiteral("废票"); }
 
+// The invoice's amount (KPHJJE); one that does not read as an amount refuses the invoice.
+Money filingAmount(const IssuedInvoice& invoice)
+{
+    const std::optional<Money> amount = Money::fromStored(invoice.amount);
+    if (!amount)
+        throw RefusedValue{QStringLiteral("KPHJJE"),
+                           invoice.amount.isNull() ? QStringLiteral("为空") : QStringLiteral("不是可读的金额")};
+    return *amount;
+}
+
 } // namespace
 
 const TaxExportTexts& taxExportTexts(TaxExportKind kind)
@@ -175,6 +185,7 @@ void TaxExport::writeXml(database::Connection& connection, QIODevice& device, co
 
 void TaxExport::writeDetailGroup(TaxXmlWriter& xml, const IssuedInvoice& invoice) const
 {
+    const Money amount = filingAmount(invoice);
     xml.startGroup();
     xml.data(QStringLiteral("NSRSBH"), m_taxpayerId);
     xml.data(QStringLiteral("NSRMC"), m_taxpayerName);
@@ -192,7 +203,7 @@ void TaxExport::writeDetailGroup(TaxXmlWriter& xml, const IssuedInvoice& invoice
         for (const QString& name : kItemNames)
             xml.data(name, kZero);
     xml.data(QStringLiteral("KPLX"), invoiceKind(invoice.state));
-    xml.data(QStringLiteral("KPHJJE"), numberText(invoice.amount, 3));
+    xml.data(QStringLiteral("KPHJJE"), amount.text(3));
     xml.endGroup();
 }
 
@@ -202,9 +213,12 @@ void TaxExport::writeWorkbook(database::Connection& connection, const QString& p
     if (!book.create(path) || !book.addSheet(taxExportTexts(m_kind).sheetName))
         failWorkbook(book);
     // A number with the sheet's amount format; an empty cell when there is none.
-    const auto amount = [&book](int row, int col, const QVariant& value) {
+    const auto number = [&book](int row, int col, Money value) {
+        book.writeNumber(row, col, value.rounded(3).toReal(), kAmount);
+    };
+    const auto amount = [&number](int row, int col, const QVariant& value) {
         if (const std::optional<Money> stored = Money::fromStored(value))
-            book.writeNumber(row, col, stored->rounded(3).toReal(), kAmount);
+            number(row, col, *stored);
     };
     int row = 0;
     if (m_kind == TaxExportKind::Daily) {
@@ -259,7 +273,8 @@ void TaxExport::writeWorkbook(database::Connection& connection, const QString& p
                     book.writeText(row, col, kZero);
             if (const std::optional<QString> kind = invoiceKind(invoice.state))
                 book.writeText(row, 22, *kind);
-            amount(row, 23, invoice.amount);
+            writeRecord([&] { number(row, 23, filingAmount(invoice)); },
+                        [&] { return invoiceName(invoice.code, invoice.number); });
             return book.errorText().isEmpty();
         });
     }

@@ -191,10 +191,13 @@ void frmFind::showResult(const InvoiceQuery& query, const InvoiceTotals& totals)
     m_resultCount = totals.count;
     readNextPage();
     ui->Txtzzs->setText(QString::number(totals.count));
-    ui->Txtyye->setText(Money::fromUnits(totals.amount).text(2));
-    ui->Txtse->setText(Money::fromUnits(totals.tax).text(2));
+    ui->Txtyye->setText(totals.sumsInRange ? Money::fromUnits(totals.amount).text(2) : QString());
+    ui->Txtse->setText(totals.sumsInRange ? Money::fromUnits(totals.tax).text(2) : QString());
     ui->CmdSaveToExcel->setEnabled(true);
     ui->CmdSaveToFD->setEnabled(true);
+    if (!totals.sumsInRange)
+        services::showMessage(this, QStringLiteral("发票金额或税额的合计超出可计算的范围，不能显示合计！"), kHint,
+                              services::MessageIcon::Warning);
 }
 
 void frmFind::dropResult()

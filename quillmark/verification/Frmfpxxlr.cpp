@@ -237,6 +237,8 @@ void Frmfpxxlr::showTotals()
 {
     ui->Txtzzs->setText(m_file.totalCopiesText());
     ui->Txtyye->setText(m_file.totalAmountText());
+    if (m_file.totalAmountBeyondRange())
+        services::showMessage(this, QStringLiteral("金额合计超出可计算的范围，不能显示合计金额！"), kHint);
 }
 
 // ---------------------------------------------------------------------------------------------

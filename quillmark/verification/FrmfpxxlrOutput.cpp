@@ -123,6 +123,10 @@ void Frmfpxxlr::onPrintSheet()
         inform(this, QStringLiteral("没有发票验旧信息，无法进行打印！"));
         return;
     }
+    if (m_file.totalAmountBeyondRange()) {
+        inform(this, QStringLiteral("金额合计超出可计算的范围，无法进行打印！"));
+        return;
+    }
     const VerificationSnapshot snap = outputSnapshot();
     setOutputRunning(true);
     LoopYield yield;

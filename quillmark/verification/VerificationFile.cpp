@@ -36,10 +36,15 @@ qint64 VerificationFile::totalCopies() const
                            [](qint64 sum, const VerificationRecord& record) { return sum + record.copies; });
 }
 
-qint64 VerificationFile::totalAmount() const
+std::optional<qint64> VerificationFile::totalAmount() const
 {
-    return std::accumulate(m_records.cbegin(), m_records.cend(), qint64(0),
-                           [](qint64 sum, const VerificationRecord& record) { return sum + record.amount; });
+    std::optional<Money> sum = Money();
+    for (const VerificationRecord& record : m_records) {
+        sum = sum->plus(Money::fromUnits(record.amount));
+        if (!sum)
+            return std::nullopt;
+    }
+    return sum->units();
 }
 
 QString VerificationFile::totalCopiesText() const
@@ -49,7 +54,10 @@ QString VerificationFile::totalCopiesText() const
 
 QString VerificationFile::totalAmountText() const
 {
-    return m_amountShown ? Money::fromUnits(totalAmount()).text(2) : QString();
+    const std::optional<qint64> total = m_amountShown ? totalAmount() : std::nullopt;
+    return total ? Money::fromUnits(*total).text(2) : QString();
 }
+
+bool VerificationFile::totalAmountBeyondRange() const { return m_amountShown && !totalAmount(); }
 
 } // namespace quillmark

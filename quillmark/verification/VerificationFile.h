@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace quillmark {
 
@@ -26,10 +27,14 @@ public:
     bool replace(const VerificationRecord& record);
 
     qint64 totalCopies() const;
-    qint64 totalAmount() const; // in Money units
-    // The totals as the window shows them: a whole number and "0.00"; "" while blank.
+    // In Money units; nothing when the sum leaves the range Money holds.
+    std::optional<qint64> totalAmount() const;
+    // The totals as the window shows them: a whole number and "0.00"; "" while blank, and the
+    // amount "" when it has no total.
     QString totalCopiesText() const;
     QString totalAmountText() const;
+    // True when the amount total would show but the records' amounts add up beyond the range.
+    bool totalAmountBeyondRange() const;
 
 private:
     QList<VerificationRecord> m_records;

@@ -1,7 +1,9 @@
 #pragma once
 // One verification record (a row of table Invoice in its verification layout) and the texts the
 // record list shows for it. Amounts are Money units (1.00 is 10000), never floating point; the
-// database keeps them as REAL, which holds cents exactly below 10^13.
+// database keeps them as REAL, which holds cents exactly below 10^13. A stored amount is read with
+// all its decimals (an older or restored database may hold three) and rounded to cents only where
+// it is shown, as the query windows do.
 #include "quillmark/common/Money.h"
 
 #include <QDate>
@@ -20,11 +22,8 @@ bool resultCarriesNoAmount(const QString& result);
 // exactly below 10^13), a leading "-" but no "+"; blanks at the ends and "￥" are disregarded.
 inline constexpr NumberForm kEnteredAmount{.maxDecimals = 2, .maxIntegerDigits = 13, .plusSign = false};
 
-// A REAL from the database as Money units, rounded to the cent; NULL counts as zero.
-inline qint64 amountFromStored(const QVariant& stored)
-{
-    return Money::fromStored(stored, 2).value_or(Money()).units();
-}
+// A REAL from the database as Money units; NULL counts as zero.
+inline qint64 amountFromStored(const QVariant& stored) { return Money::fromStored(stored).value_or(Money()).units(); }
 // Money units as the REAL the database keeps.
 inline double storedAmount(qint64 units) { return Money::fromUnits(units).toReal(); }
 

@@ -109,6 +109,44 @@ TEST(Money, WritesTextRounded)
         EXPECT_EQ(Money::fromUnits(c.units).text(c.decimals, c.rounding), u8(c.text)) << c.units << " " << c.decimals;
 }
 
+struct OnceCase
+{
+    const char* text;
+    int decimals;
+    Rounding rounding;
+    const char* shown;
+};
+
+// A text with more decimals than Money keeps is rounded to them when read; shown with fewer
+// decimals it is rounded once from the text, not again from the four decimals kept.
+TEST(Money, TextWithMoreDecimalsIsRoundedOnceWhenShown)
+{
+    constexpr Rounding away = Rounding::HalfAwayFromZero;
+    constexpr Rounding even = Rounding::HalfToEven;
+    const OnceCase cases[] = {
+        {"0.014999", 2, away, "0.01"},   // kept as 0.0150, a half only after the rounding
+        {"0.004999", 2, away, "0.00"},
+        {"-0.014999", 2, away, "-0.01"},
+        {"0.00500001", 2, even, "0.01"}, // kept as 0.0050 but more than a half
+        {"1.2345499", 3, away, "1.235"}, // kept as 1.2345, and more than that
+        {"1.23449", 3, away, "1.234"},   // kept as 1.2345, but less than that
+        {"0.0150", 2, even, "0.02"},     // a true half still follows the rule
+        {"0.0250", 2, even, "0.02"},
+        {"0.0250", 2, away, "0.03"},
+        {"2.49999", 0, away, "2"},
+    };
+    for (const OnceCase& c : cases) {
+        const Money value = Money::read(u8(c.text)).value;
+        EXPECT_EQ(value.text(c.decimals, c.rounding), u8(c.shown)) << c.text;
+        EXPECT_EQ(value.rounded(c.decimals, c.rounding).text(c.decimals), u8(c.shown)) << c.text;
+    }
+    // A sum keeps what its parts held beyond the four decimals.
+    EXPECT_EQ(Money::read(u8("0.014999")).value.plus(Money::fromUnits(10000))->text(2), u8("1.01"));
+    // Values compare as the numbers read.
+    EXPECT_GT(Money::valueOf(u8("1000000.00001")), Money::fromWhole(1000000));
+    EXPECT_LT(Money::valueOf(u8("0.014999")), Money::valueOf(u8("0.015")));
+}
+
 TEST(Money, ShortestTextAndRounding)
 {
     EXPECT_EQ(Money::fromUnits(125000).shortestText(), u8("12.5"));
@@ -153,6 +191,17 @@ TEST(Money, StoredValues)
     EXPECT_EQ(Money::fromStored(QVariant(1e15)), std::nullopt);
     EXPECT_EQ(Money::fromStored(QVariant(std::numeric_limits<double>::infinity())), std::nullopt);
     EXPECT_EQ(Money::fromStored(QVariant(std::numeric_limits<qlonglong>::max())), std::nullopt);
+
+    // A REAL with more decimals than four stands for its shortest decimal form, rounded once when
+    // shown, whatever decimals it is read to.
+    EXPECT_EQ(Money::fromStored(QVariant(0.285), 2), Money::fromStored(QVariant(0.285))->rounded(2));
+    EXPECT_EQ(Money::fromStored(QVariant(0.285))->text(2), u8("0.29"));
+    EXPECT_EQ(Money::fromStored(QVariant(0.014999))->text(2), u8("0.01"));
+    EXPECT_EQ(Money::fromStored(QVariant(0.004999))->text(2), u8("0.00"));
+    EXPECT_EQ(Money::fromStored(QVariant(QStringLiteral("0.014999")))->text(2), u8("0.01"));
+    EXPECT_EQ(Money::fromStored(QVariant(1.005))->text(2), u8("1.01"));
+    EXPECT_EQ(Money::fromStored(QVariant(QStringLiteral("1e3")))->units(), 10000000);
+    EXPECT_EQ(Money::fromStored(QVariant(123456789012.3456))->units(), 1234567890123456);
 
     EXPECT_EQ(Money::fromUnits(123400).toReal(), 12.34);
     EXPECT_EQ(Money::fromUnits(-5000).toReal(), -0.5);

@@ -108,6 +108,35 @@ TEST_F(FindExports, AFailedWorkbookKeepsTheEarlierFile)
     EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("CmdFind"))->isEnabled());
 }
 
+TEST_F(FindExports, AWorkbookTotalBeyondTheRangeIsRefusedAndNothingWritten)
+{
+    struct Case
+    {
+        const char* name;
+        QVariant amount;
+        QVariant tax;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"turnover", 8e14, 1.0, QStringLiteral("营业额的合计超出可计算的范围")},
+        {"tax", 1.0, 8e14, QStringLiteral("税额的合计超出可计算的范围")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM Invoice"));
+        for (const char* number : {"00000001", "00000002"})
+            addInvoice({"2026-12-01T08:00:00", "144001", number, "正常", "甲", c.amount, "张三", c.tax, "13%", "P1"});
+        frmFind* w = queried();
+        messages.clear();
+        dialogs.saveFiles.push_back(exportPath(QStringLiteral("明细.xlsx")));
+        press(w, "CmdSaveToExcel");
+        EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n") + c.refusal});
+        EXPECT_TRUE(exports.entryList(QDir::Files | QDir::Hidden).isEmpty());
+        w->close();
+        shell_testing::destroyOpenWindows();
+    }
+}
+
 TEST_F(FindExports, TheSheetTakes65534RecordsAndRefuses65535)
 {
     // 65,534 records pass the check and reach the save dialog (cancelled here: the benchmark of

@@ -239,6 +239,20 @@ TEST_F(FindWindow, AQueryFillsCellsWidthsAndFixedPointTotalsOverEveryState)
     EXPECT_FALSE(box(w, "Text1")->isEnabled());
 }
 
+TEST_F(FindWindow, TotalsBeyondTheRangeAreRefusedWithAMessageAndTheRowsStillShow)
+{
+    addInvoice({"2026-12-01T08:00:00", "144001", "00000001", "正常", "甲公司", 8e14, "张三", 1.0, "13%", "P1"});
+    addInvoice({"2026-12-01T09:00:00", "144001", "00000002", "正常", "乙公司", 8e14, "张三", 1.0, "13%", "P1"});
+    frmFind* w = open();
+    press(w, "CmdFind");
+    EXPECT_EQ(column(w, 6), (QStringList{"800000000000000.00", "800000000000000.00"}));
+    EXPECT_EQ(totals(w), (QStringList{"2", "", ""}));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("发票金额或税额的合计超出可计算的范围，不能显示合计！"));
+    EXPECT_EQ(messages.messages()[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(button(w, "CmdSaveToFD")->isEnabled()); // the branch file carries no total
+}
+
 TEST_F(FindWindow, RefusalsKeepWhatThePreviousResultLeft)
 {
     addSample();

@@ -95,6 +95,41 @@ TEST_F(InvoiceQueryTest, TotalsCountIssuedInvoicesAndSumEachValueToFourDecimals)
     EXPECT_EQ((std::vector<qint64>{empty.count, empty.amount, empty.tax}), (std::vector<qint64>{0, 0, 0}));
 }
 
+struct SumsCase
+{
+    const char* name;
+    std::vector<std::pair<QVariant, QVariant>> amountAndTax;
+    std::optional<std::pair<qint64, qint64>> sums; // none: beyond the range
+};
+
+TEST_F(InvoiceQueryTest, TotalsAreExactOrRefusedBeyondTheRange)
+{
+    const std::vector<SumsCase> cases = {
+        {"exact where a floating-point sum loses the cents", {{9e14, 1.0}, {0.01, 0.0}, {-9e14, 0.0}}, {{100, 10000}}},
+        {"large amounts that still add up", {{9e14, 0.0}, {2.2e13, 0.0}}, {{9220000000000000000, 0}}},
+        {"just past the range", {{9e14, 0.0}, {2.4e13, 0.0}}, std::nullopt},
+        {"two amounts past the range", {{8e14, 1.0}, {8e14, 1.0}}, std::nullopt},
+        {"a tax sum past the range", {{1.0, 8e14}, {1.0, 8e14}}, std::nullopt},
+        {"a negative sum past the range", {{-8e14, 0.0}, {-8e14, 0.0}}, std::nullopt},
+        {"one amount beyond what is stored exactly", {{9.5e14, 0.0}}, std::nullopt},
+        {"one numeric text beyond it", {{QStringLiteral("1e15"), 0.0}}, std::nullopt},
+    };
+    for (const SumsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM Invoice"));
+        int number = 0;
+        for (const auto& [amount, tax] : c.amountAndTax)
+            addInvoice({"2026-12-01T08:00:00", "144001", QString::number(++number), "正常", "甲", amount, "张三", tax,
+                        "13%", "P1"});
+        const quillmark::InvoiceTotals totals = InvoiceQuery().totals(db());
+        EXPECT_EQ(totals.count, qint64(c.amountAndTax.size()));
+        EXPECT_EQ(totals.sumsInRange, c.sums.has_value());
+        const auto sums = c.sums.value_or(std::pair<qint64, qint64>{0, 0});
+        EXPECT_EQ(totals.amount, sums.first);
+        EXPECT_EQ(totals.tax, sums.second);
+    }
+}
+
 TEST_F(InvoiceQueryTest, EachInvoiceCarriesTheLinesOfItsCodeAndNumberInStoredOrder)
 {
     addInvoice({"2026-12-01T08:00:00", "144001", "00000001", "正常", "甲", 30.0, "张三", 3.9, "13%", "P1"});

@@ -20,6 +20,8 @@ TEST(QueryFields, NumbersShowInFixedPointRoundedHalfAwayFromZero)
         {0.5, 2, "0.50"},         {12.5, 3, "12.500"},      {12.345, 2, "12.35"},   {1.005, 2, "1.01"},
         {-2.345, 2, "-2.35"},     {qlonglong(7), 0, "7"},   {qlonglong(7), 3, "7.000"}, {QStringLiteral("3.1"), 2, "3.10"},
         {QVariant(), 2, ""},      {QStringLiteral(""), 2, ""}, {QStringLiteral("x"), 2, ""}, {-0.001, 2, "0.00"},
+        // more decimals than four: rounded once, from the stored number
+        {0.285, 2, "0.29"},       {0.014999, 2, "0.01"},    {QStringLiteral("0.004999"), 2, "0.00"},
     };
     for (const NumberCase& c : cases)
         EXPECT_EQ(numberText(c.stored, c.decimals), QString::fromUtf8(c.shown)) << c.stored.toString().toStdString();

@@ -345,6 +345,39 @@ TEST_F(TaxExportWindow, AValueTheFileCannotHoldFailsTheFilingNamingItsPlaceAndWr
     }
 }
 
+TEST_F(TaxExportWindow, AnInvoiceWhoseAmountDoesNotReadFailsTheDetailFilingNamingItAndWritesNothing)
+{
+    addFilingSample();
+    const QString invoice = QStringLiteral("发票（代码144001，号码00000003）的KPHJJE");
+    const QString xmlFailed = QStringLiteral("生成XML申报文件过程中出现异常！\r\n错误代码:84\r\n错误注释:");
+    const QString sheetFailed = QStringLiteral("导出失败！\r\n");
+    const struct
+    {
+        const char* name;
+        QVariant amount;
+        const char* button;
+        QString message;
+    } cases[] = {
+        {"NULL in the XML file", QVariant(), "Command1", xmlFailed + invoice + QStringLiteral("为空")},
+        {"text in the XML file", QStringLiteral("abc"), "Command1", xmlFailed + invoice + QStringLiteral("不是可读的金额")},
+        {"beyond the range in the XML file", 1e15, "Command1", xmlFailed + invoice + QStringLiteral("不是可读的金额")},
+        {"NULL in the workbook", QVariant(), "CmdSaveToExcel", sheetFailed + invoice + QStringLiteral("为空")},
+        {"text in the workbook", QStringLiteral("abc"), "CmdSaveToExcel",
+         sheetFailed + invoice + QStringLiteral("不是可读的金额")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execute(QStringLiteral("UPDATE Invoice SET AmountCharged = ? WHERE InvoiceNo = '00000003'"), {c.amount});
+        frmQuery* w = open(TaxExportKind::Detail);
+        messages.clear();
+        exportTo(w, c.button);
+        EXPECT_EQ(messages.texts(), QStringList{c.message});
+        EXPECT_TRUE(exports.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        expectIdle(w);
+        shell_testing::destroyOpenWindows();
+    }
+}
+
 TEST_F(TaxExportWindow, AWorkbookTextLongerThanACellHoldsIsNamedByItsCell)
 {
     addFilingSample();

@@ -112,6 +112,25 @@ TEST_F(FileList, LoadStepListsTheFilesInIdOrderAndChoosingOneShowsItsRecordsAndT
     EXPECT_TRUE(inputsEnabled(true));
 }
 
+TEST_F(FileList, AnAmountTotalBeyondTheRangeIsRefusedNotShownNorPrinted)
+{
+    const QString file = QStringLiteral("20140201080000");
+    addFile(file);
+    for (int i = 0; i < 93; ++i) // the entry window's largest amount, 93 times
+        addRecord(file, QStringLiteral("1"), 9999999999999.99, QString::number(100 * i + 1));
+    openEntry();
+    chooseFile(file);
+    ASSERT_EQ(records()->topLevelItemCount(), 93);
+    EXPECT_EQ(rowTexts(92).at(10), QStringLiteral("9999999999999.99"));
+    EXPECT_EQ(box("Txtzzs")->text(), QStringLiteral("93"));
+    EXPECT_EQ(box("Txtyye")->text(), QString());
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("金额合计超出可计算的范围，不能显示合计金额！")});
+
+    messages.clear();
+    button("Cmdprint")->click();
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("金额合计超出可计算的范围，无法进行打印！")});
+}
+
 TEST_F(FileList, NewFileIsNamedByTheClockComesLastAndIsSelected)
 {
     addFile(QStringLiteral("20140101000000"));

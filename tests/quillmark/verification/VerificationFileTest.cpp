@@ -1,6 +1,8 @@
 // A verification file's records and totals, without a window or a database.
 #include "quillmark/verification/VerificationFile.h"
 
+#include "quillmark/queries/QueryFields.h"
+
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -74,6 +76,47 @@ TEST(VerificationFile, TotalsFollowLoadAddAndModifyAndShowWhenTheWindowShowsThem
         EXPECT_EQ(file.totalCopiesText(), c.copies);
         EXPECT_EQ(file.totalAmountText(), c.amount);
     }
+}
+
+TEST(VerificationFile, AnAmountTotalBeyondTheRangeIsNotShown)
+{
+    // The largest amount the entry window takes: 92 of them still add up, 93 leave the range.
+    constexpr qint64 kLargestEntered = 99999999999999900; // 9,999,999,999,999.99
+    QList<VerificationRecord> records;
+    for (int id = 1; id <= 92; ++id)
+        records << record(id, 1, kLargestEntered);
+    VerificationFile file(records);
+    EXPECT_EQ(file.totalAmountText(), QStringLiteral("919999999999999.08"));
+    EXPECT_FALSE(file.totalAmountBeyondRange());
+
+    file.add(record(93, 1, kLargestEntered), true);
+    EXPECT_EQ(file.totalAmount(), std::nullopt);
+    EXPECT_EQ(file.totalAmountText(), QString());
+    EXPECT_TRUE(file.totalAmountBeyondRange());
+    EXPECT_EQ(file.totalCopiesText(), QStringLiteral("93"));
+
+    // Added in order, the sum leaves the range before a negative amount would bring it back.
+    file.add(record(94, 1, -kLargestEntered), true);
+    EXPECT_TRUE(file.totalAmountBeyondRange());
+    // A blank amount total is no total beyond the range.
+    VerificationFile blank;
+    blank.add(record(1, 1, 0), false);
+    EXPECT_FALSE(blank.totalAmountBeyondRange());
+}
+
+// The record list shows a stored amount as the query windows show the same stored value.
+TEST(VerificationFile, AStoredAmountShowsAsTheQueryWindowsShowIt)
+{
+    for (const QVariant& stored : {QVariant(0.285), QVariant(1.005), QVariant(-2.345), QVariant(0.125),
+                                   QVariant(12.5), QVariant()}) {
+        VerificationRecord r;
+        r.amount = quillmark::amountFromStored(stored);
+        const QString queryShows = stored.isNull() ? QStringLiteral("0.00") : quillmark::numberText(stored, 2);
+        EXPECT_EQ(quillmark::recordColumnText(r, 10), queryShows) << stored.toString().toStdString();
+    }
+    VerificationRecord threeDecimals;
+    threeDecimals.amount = quillmark::amountFromStored(QVariant(0.285));
+    EXPECT_EQ(quillmark::recordColumnText(threeDecimals, 10), QStringLiteral("0.29"));
 }
 
 TEST(VerificationFile, AReplacedRecordKeepsItsPlace)
