@@ -69,7 +69,7 @@ Money addedToSum(Money sum, Money value, const QString& summary)
 {
     const std::optional<Money> added = sum.plus(value);
     if (!added)
-        throw ExportFailure{ERANGE, summary + QStringLiteral("的合计超出可计算的范围"), true};
+        throw ExportFailure{ERANGE, summary + QStringLiteral("的合计超出可计算的范围")};
     return *added;
 }
 
