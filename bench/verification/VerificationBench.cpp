@@ -5,6 +5,12 @@
 //   SelectAll     click 全选 over the 10,000 rows (checking and unchecking alternate);
 //   DeleteHalf    5,000 checked rows deleted after the question (one transaction) and the list reloaded;
 //   RawDeleteHalf the same rows deleted by SQL alone, one statement per row in one transaction.
+// Then, in the same database grown by a file of 100,000 records and 1,000,000 earlier records under
+// the same invoice type and code:
+//   LargeDuplicateCheck the duplicate check 添加 runs, on its own (its query plan as the label);
+//   LargeAdd            click 添加 with a new record entered;
+//   LargeModify         click 修改 on a clicked record with its amount changed;
+//   LargeRawInsert      the insert 添加 makes, by SQL alone.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "bench/support/QtBenchMain.h"
 #include "platform/database/Connection.h"
@@ -17,10 +23,14 @@
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/verification/Frmfpxxlr.h"
+#include "quillmark/verification/VerificationStore.h"
 #include "tools/setup/DatabaseSetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,17 +44,30 @@ namespace {
 
 const QString kFile = QStringLiteral("20140301080000");
 constexpr int kRecords = 10000;
+const QString kLargeFile = QStringLiteral("20140401080000");
+constexpr int kLargeRecords = 100000;
+constexpr int kEarlierRecords = 1000000;
+constexpr int kEarlierPerFile = 1000;
+constexpr int kLargeIterations = 10;
 
-// Every question is answered Yes and no message waits.
+// Every question is answered Yes and no message waits; the last text is kept.
 class YesMessages final : public services::MessageService
 {
 public:
-    services::MessageAnswer show(QWidget*, const QString&, const QString&, services::MessageIcon,
+    services::MessageAnswer show(QWidget*, const QString& text, const QString&, services::MessageIcon,
                                  services::MessageButtons buttons) override
     {
+        lastText = text;
         return buttons == services::MessageButtons::YesNo ? services::MessageAnswer::Yes : services::MessageAnswer::Ok;
     }
+    QString lastText;
 };
+
+YesMessages& messages()
+{
+    static YesMessages answering;
+    return answering;
+}
 
 QTemporaryDir& programFolder()
 {
@@ -57,7 +80,7 @@ QString databasePath() { return programFolder().filePath(quillmark::kDatabaseFil
 void fillFile(database::Connection& connection)
 {
     database::Transaction transaction(connection);
-    connection.execute(QStringLiteral("DELETE FROM Invoice"));
+    connection.execute(QStringLiteral("DELETE FROM Invoice WHERE WJM = ?"), {kFile});
     for (int i = 0; i < kRecords; ++i)
         connection.execute(
             QStringLiteral("INSERT INTO Invoice (FPZL, YJJG, FPDM, BS, FS, FPQH, FPZH, Dateqs, Datejz, KPJE, SE, NSRMC, SH, "
@@ -188,14 +211,183 @@ void RawDeleteHalf(benchmark::State& state)
 }
 BENCHMARK(RawDeleteHalf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// ---------------------------------------------------------------------------------------------
+// The large database: every record has the bench's invoice type and code, so an index on either
+// one alone leads to all 1,100,000 of them.
+
+// Adds `count` records of 25 copies each, numbered from 1, dated in March 2014; the file of record
+// i is fileOf(i), an SQL expression over i.
+void addRecords(database::Connection& connection, int count, const QString& fileOf)
+{
+    connection.execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+                       "INSERT INTO Invoice (FPZL, YJJG, FPDM, BS, FS, FPQH, FPZH, Dateqs, Datejz, KPJE, SE, NSRMC, SH, JBR, "
+                       "WJM, SYYF) SELECT '普通发票', '10正常填开', '144001100111', 1, 25, printf('%08d', i * 25 + 1), "
+                       "printf('%08d', i * 25 + 25), '2014-03-01', '2014-03-05', 100.25 + i, 1.5, '某某商贸有限公司', "
+                       "'440100123456789', '王五', %1, '201403' FROM n")
+            .arg(fileOf),
+        {count});
+}
+
+// Makes the large file and the earlier records once, then opens the entry window afresh (so its
+// file list holds the large file) and chooses the large file.
+quillmark::Frmfpxxlr* largeFileWindow()
+{
+    static bool made = false;
+    if (!made) {
+        database::Connection& connection = *quillmark::SharedConnection;
+        database::Transaction transaction(connection);
+        connection.execute(QStringLiteral("INSERT INTO YJWJM (YJWJM) VALUES (?)"), {kLargeFile});
+        addRecords(connection, kEarlierRecords, QStringLiteral("printf('2013%010d', i / %1)").arg(kEarlierPerFile));
+        addRecords(connection, kLargeRecords, QStringLiteral("'%1'").arg(kLargeFile));
+        transaction.commit();
+        delete quillmark::openWindowOf<quillmark::Frmfpxxlr>();
+        made = true;
+    }
+    quillmark::Frmfpxxlr* window = entryWindow();
+    auto* files = window->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    const QList<QTreeWidgetItem*> found = files->findItems(kLargeFile, Qt::MatchExactly);
+    if (found.size() == 1 && quillmark::keptFields<quillmark::FrmfpxxlrFields>().CurFileName != kLargeFile) {
+        files->scrollToItem(found.first());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found.first()).center());
+    }
+    return window;
+}
+
+// A record that is in no file yet: its first number lies beyond every stored one.
+quillmark::VerificationRecord newRecord()
+{
+    static int added = 0;
+    quillmark::VerificationRecord record;
+    record.type = QStringLiteral("普通发票");
+    record.result = QStringLiteral("10正常填开");
+    record.code = QStringLiteral("144001100111");
+    record.books = 1;
+    record.copies = 25;
+    record.firstNumber = QStringLiteral("%1").arg(90000001 + 25 * added++, 8, 10, QLatin1Char('0'));
+    record.lastNumber = QStringLiteral("%1").arg(record.firstNumber.toInt() + 24, 8, 10, QLatin1Char('0'));
+    record.start = QDate(2014, 3, 1);
+    record.end = QDate(2014, 3, 5);
+    record.amount = 10025;
+    record.tax = 150;
+    return record;
+}
+
+void typeRecord(quillmark::Frmfpxxlr* window, const quillmark::VerificationRecord& record)
+{
+    const auto choose = [window](const char* name, const QString& text) {
+        auto* list = window->findChild<QComboBox*>(QLatin1String(name));
+        list->setCurrentIndex(list->findText(text));
+    };
+    const auto write = [window](const char* name, const QString& text) {
+        window->findChild<QLineEdit*>(QLatin1String(name))->setText(text);
+    };
+    choose("Combofpzl", record.type);
+    choose("Comboyjjg", record.result);
+    choose("Comfpdm", record.code);
+    write("Txtbs", QString::number(record.books));
+    write("Txtfs", QString::number(record.copies));
+    write("Txtqshm", record.firstNumber);
+    window->findChild<QDateEdit*>(QStringLiteral("DTPicker1_0"))->setDate(record.start);
+    window->findChild<QDateEdit*>(QStringLiteral("DTPicker1_1"))->setDate(record.end);
+    write("Txtsubamount", QStringLiteral("100.25"));
+    write("Txtse", QStringLiteral("1.50"));
+}
+
+// The plan SQLite chooses for the statement the duplicate check last ran, one step a line.
+QString lastDuplicateCheckPlan(const quillmark::VerificationRecord& record)
+{
+    QStringList steps;
+    database::Recordset plan;
+    plan.open(*quillmark::SharedConnection, QStringLiteral("EXPLAIN QUERY PLAN ") + quillmark::StrSql,
+              {record.start, record.end, record.copies, record.firstNumber, record.lastNumber, record.type, record.code,
+               record.result, kLargeFile});
+    for (; !plan.eof(); plan.moveNext())
+        steps << plan.text(QStringLiteral("detail"));
+    return steps.join(QStringLiteral("; "));
+}
+
+void LargeDuplicateCheck(benchmark::State& state)
+{
+    largeFileWindow();
+    const quillmark::VerificationRecord record = newRecord();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quillmark::verification_store::hasDuplicate(record, kLargeFile, false));
+    state.SetLabel(lastDuplicateCheckPlan(record).toStdString());
+}
+BENCHMARK(LargeDuplicateCheck)->Unit(benchmark::kMillisecond);
+
+void LargeAdd(benchmark::State& state)
+{
+    quillmark::Frmfpxxlr* window = largeFileWindow();
+    auto* records = window->findChild<QTreeWidget*>(QStringLiteral("lvwTable"));
+    auto* add = window->findChild<QPushButton*>(QStringLiteral("cmdSave"));
+    const int before = records->topLevelItemCount();
+    messages().lastText.clear();
+    for (auto _ : state) {
+        state.PauseTiming();
+        typeRecord(window, newRecord());
+        state.ResumeTiming();
+        add->click();
+    }
+    if (records->topLevelItemCount() != before + int(state.iterations()) || !messages().lastText.isEmpty())
+        state.SkipWithError("not every record was added");
+}
+BENCHMARK(LargeAdd)->Unit(benchmark::kMillisecond)->Iterations(kLargeIterations);
+
+void LargeModify(benchmark::State& state)
+{
+    quillmark::Frmfpxxlr* window = largeFileWindow();
+    auto* records = window->findChild<QTreeWidget*>(QStringLiteral("lvwTable"));
+    auto* amount = window->findChild<QLineEdit*>(QStringLiteral("Txtsubamount"));
+    auto* modify = window->findChild<QPushButton*>(QStringLiteral("Commodify"));
+    int changed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTreeWidgetItem* row = records->topLevelItem(records->topLevelItemCount() / 2 + changed);
+        records->scrollToItem(row);
+        QTest::mouseClick(records->viewport(), Qt::LeftButton, {},
+                          records->visualRect(records->model()->index(records->indexOfTopLevelItem(row), 2)).center());
+        amount->setText(QStringLiteral("%1.00").arg(500 + changed));
+        messages().lastText.clear();
+        state.ResumeTiming();
+        modify->click();
+        state.PauseTiming();
+        if (messages().lastText == QStringLiteral("发票验旧信息修改成功"))
+            ++changed;
+        state.ResumeTiming();
+    }
+    if (changed != int(state.iterations()))
+        state.SkipWithError("not every record was modified");
+}
+BENCHMARK(LargeModify)->Unit(benchmark::kMillisecond)->Iterations(kLargeIterations);
+
+// The floor of LargeAdd: the insert it makes, by SQL alone.
+void LargeRawInsert(benchmark::State& state)
+{
+    largeFileWindow();
+    database::Connection& connection = *quillmark::SharedConnection;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const quillmark::VerificationRecord record = newRecord();
+        state.ResumeTiming();
+        connection.execute(
+            QStringLiteral("INSERT INTO Invoice (FPZL, YJJG, FPDM, BS, FS, FPQH, FPZH, Dateqs, Datejz, KPJE, SE, NSRMC, SH, "
+                           "JBR, WJM, SYYF) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 100.25, 1.5, '某某商贸有限公司', "
+                           "'440100123456789', '王五', ?, '201403')"),
+            {record.type, record.result, record.code, record.books, record.copies, record.firstNumber, record.lastNumber,
+             record.start, record.end, kLargeFile});
+    }
+}
+BENCHMARK(LargeRawInsert)->Unit(benchmark::kMillisecond)->Iterations(kLargeIterations);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    YesMessages messages;
     return bench_support::runQtBenchmarks(argc, argv,
-                                          {[&] {
-                                               services::MessageService::install(&messages);
+                                          {[] {
+                                               services::MessageService::install(&messages());
                                                makeProgramFolder();
                                            },
                                            [] {

@@ -76,6 +76,10 @@ CREATE TABLE "Invoice" (
   "PayeeNO"       TEXT COLLATE NOCASE
 );
 CREATE INDEX "InvoiceByFile" ON "Invoice" ("WJM");
+-- The duplicate check before each add and modify: the file, code and first number of a run lead by
+-- one seek to the few rows whose other key values it compares. It has more equality columns than
+-- any other index the check could use, so the planner takes it with or without statistics.
+CREATE INDEX "InvoiceByRun" ON "Invoice" ("WJM", "FPDM", "FPQH");
 -- The history's type and code lists: each distinct value is found by a seek, not a scan.
 CREATE INDEX "InvoiceByType" ON "Invoice" ("FPZL");
 CREATE INDEX "InvoiceByCode" ON "Invoice" ("FPDM");

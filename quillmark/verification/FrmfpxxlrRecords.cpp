@@ -7,9 +7,11 @@
 #include "platform/services/MessageService.h"
 #include "platform/widgets/LeaveCheck.h"
 #include "quillmark/common/Blanks.h"
+#include "quillmark/common/LoopYield.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/Money.h"
+#include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/verification/RecordRow.h"
 #include "quillmark/verification/RecordEntry.h"
@@ -45,6 +47,19 @@ void focusAndSelect(QWidget* control, bool select)
     control->setFocus(Qt::OtherFocusReason);
     if (auto* box = qobject_cast<QLineEdit*>(control); box && select)
         box->selectAll();
+}
+
+// Deletes the file's records with these IDs in one transaction, batch by batch, handling pending
+// events between batches so the window repaints during a long delete.
+void deleteRecordsPaced(const QList<qint64>& ids, const QString& fileName)
+{
+    store::RecordDeletion deletion(openSharedConnection(), ids, fileName);
+    LoopYield yield;
+    while (!deletion.done()) {
+        yield.maybeYield();
+        deletion.deleteNextBatch();
+    }
+    deletion.commit();
 }
 
 } // namespace
@@ -332,7 +347,7 @@ void Frmfpxxlr::deleteCheckedRows()
         if (row->checkState(0) == Qt::Checked)
             ids << row->data(0, Qt::UserRole).toLongLong();
     }
-    if (!guarded([&] { store::deleteRecords(ids, fields().CurFileName); }))
+    if (!guarded([&] { deleteRecordsPaced(ids, fields().CurFileName); }))
         return;
     LoadRecords(fields().CurFileName);
 }

@@ -4,9 +4,9 @@
 #include "platform/database/Recordset.h"
 #include "platform/database/Transaction.h"
 #include "quillmark/common/SharedQuery.h"
-#include "quillmark/common/LoopYield.h"
 
 #include <QVariant>
+#include <utility>
 
 namespace quillmark::verification_store {
 namespace {
@@ -58,11 +58,8 @@ QStringList codeTableColumn(const QString& table, const QString& field)
 {
     database::Recordset& rows = reopenSharedRecordset(QStringLiteral("select * from %1").arg(table));
     QStringList values;
-    LoopYield yield;
-    for (; !rows.eof(); rows.moveNext()) {
-        yield.maybeYield();
+    for (; !rows.eof(); rows.moveNext())
         values << rows.text(field);
-    }
     closeSharedRecordset();
     return values;
 }
@@ -167,22 +164,28 @@ int updateRecord(const VerificationRecord& record, const QString& fileName)
          storedAmount(record.tax), record.id, fileName});
 }
 
-void deleteRecords(const QList<qint64>& ids, const QString& fileName)
+RecordDeletion::RecordDeletion(database::Connection& connection, QList<qint64> ids, QString fileName)
+    : m_connection(connection)
+    , m_transaction(connection)
+    , m_ids(std::move(ids))
+    , m_fileName(std::move(fileName))
 {
-    database::Connection& connection = openSharedConnection();
-    database::Transaction transaction(connection);
-    LoopYield yield;
-    for (qsizetype first = 0; first < ids.size(); first += kIdsPerStatement) {
-        yield.maybeYield();
-        const QList<qint64> chunk = ids.mid(first, kIdsPerStatement);
-        QVariantList values{fileName};
-        for (const qint64 id : chunk)
-            values << id;
-        connection.execute(
-            QStringLiteral("delete from Invoice where WJM = ? and ID in (%1)").arg(placeholders(chunk.size())), values);
-    }
-    transaction.commit();
 }
+
+bool RecordDeletion::done() const { return m_next >= m_ids.size(); }
+
+void RecordDeletion::deleteNextBatch()
+{
+    const QList<qint64> batch = m_ids.mid(m_next, kIdsPerStatement);
+    QVariantList values{m_fileName};
+    for (const qint64 id : batch)
+        values << id;
+    m_connection.execute(
+        QStringLiteral("delete from Invoice where WJM = ? and ID in (%1)").arg(placeholders(batch.size())), values);
+    m_next += batch.size();
+}
+
+void RecordDeletion::commit() { m_transaction.commit(); }
 
 QString invoiceTypeCode(const QString& typeName)
 {

@@ -2,6 +2,8 @@
 // The verification data in the database: verification files (table YJWJM) and their records
 // (table Invoice, linked by WJM). Reads go through the shared record set, writes through the
 // shared connection; every value is a bound parameter. Every failure throws database::Error.
+// These functions never handle events: a window that paces a long run does it between their calls.
+#include "platform/database/Transaction.h"
 #include "quillmark/verification/VerificationRecord.h"
 
 #include <QList>
@@ -43,8 +45,29 @@ bool hasDuplicate(const VerificationRecord& record, const QString& fileName, boo
 qint64 insertRecord(const VerificationRecord& record, const QString& fileName, const TaxpayerFields& taxpayer);
 // Rewrites the record of the file with the record's ID; returns the rows changed (0 or 1).
 int updateRecord(const VerificationRecord& record, const QString& fileName);
-// Deletes the file's records with these IDs, all or nothing.
-void deleteRecords(const QList<qint64>& ids, const QString& fileName);
+
+// A delete of the file's records with these IDs, all or nothing: it begins a transaction on the
+// connection, each step deletes the next batch of IDs by one statement, commit() makes it final.
+// Destroyed before commit() (a step threw), it rolls back. The caller drives the steps.
+class RecordDeletion
+{
+public:
+    RecordDeletion(database::Connection& connection, QList<qint64> ids, QString fileName);
+    RecordDeletion(const RecordDeletion&) = delete;
+    RecordDeletion& operator=(const RecordDeletion&) = delete;
+
+    // Whether every batch is deleted.
+    bool done() const;
+    void deleteNextBatch();
+    void commit();
+
+private:
+    database::Connection& m_connection;
+    database::Transaction m_transaction;
+    QList<qint64> m_ids;
+    QString m_fileName;
+    qsizetype m_next = 0;
+};
 
 // FPZLDM of the first invoice type of that name; "" when there is none.
 QString invoiceTypeCode(const QString& typeName);

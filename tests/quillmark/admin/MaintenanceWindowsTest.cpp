@@ -299,14 +299,15 @@ TEST_F(Maintenance, RestoreInstallsOnlyTheDatabasesOwnPages)
 
 TEST_F(Maintenance, RestoreAcceptsABackupOfAnEarlierBuildAndAddsTheIndexesItLacks)
 {
-    const QString indexes = QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('InvoiceByType', 'InvoiceByCode') "
-                                           "ORDER BY name");
+    const QString indexes = QStringLiteral("SELECT name FROM sqlite_master WHERE name IN ('InvoiceByType', 'InvoiceByCode', "
+                                           "'InvoiceByRun') ORDER BY name");
     const QString earlier = editedCopy(QStringLiteral("earlier.BF"), {QStringLiteral("DROP INDEX InvoiceByType"),
-                                                                      QStringLiteral("DROP INDEX InvoiceByCode")});
+                                                                      QStringLiteral("DROP INDEX InvoiceByCode"),
+                                                                      QStringLiteral("DROP INDEX InvoiceByRun")});
     markLive();
     EXPECT_EQ(restoreThroughWindow(earlier), QStringLiteral("数据恢复成功"));
     EXPECT_EQ(codes(), QStringList{});
-    EXPECT_EQ(column(indexes), (QStringList{"InvoiceByCode", "InvoiceByType"}));
+    EXPECT_EQ(column(indexes), (QStringList{"InvoiceByCode", "InvoiceByRun", "InvoiceByType"}));
 }
 
 // Files a backup or restore cut short left beside its copy: the next run in that folder removes

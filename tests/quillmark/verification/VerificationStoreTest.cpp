@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +67,26 @@ protected:
     qint64 insert(const VerificationRecord& record, const QString& file = kFile)
     {
         return store::insertRecord(record, file, {QStringLiteral("某某商贸"), QStringLiteral("440100"), QStringLiteral("王五")});
+    }
+    // The steps of the plan SQLite makes for the statement, its values all NULL, one a line.
+    std::string planOf(const QString& sql)
+    {
+        database::Recordset steps;
+        steps.open(*quillmark::SharedConnection, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, QVariantList(sql.count(u'?')));
+        QStringList details;
+        for (; !steps.eof(); steps.moveNext())
+            details << steps.text(QStringLiteral("detail"));
+        return details.join(u'\n').toStdString();
+    }
+    // Runs a deletion to its end and commits it; returns the steps it took.
+    int deleteAll(const QList<qint64>& ids, const QString& file)
+    {
+        store::RecordDeletion deletion(*quillmark::SharedConnection, ids, file);
+        int steps = 0;
+        for (; !deletion.done(); ++steps)
+            deletion.deleteNextBatch();
+        deletion.commit();
+        return steps;
     }
     QList<qint64> idsOf(const QString& file)
     {
@@ -129,6 +150,28 @@ TEST_F(VerificationStore, DuplicatesAreFoundWithinTheFileComparingDatesAsDays)
     }
 }
 
+// The check before every add and modify seeks the file's run by one index, never walking the
+// records that share the file, type or code; statistics over a code shared by every row keep it so.
+TEST_F(VerificationStore, TheDuplicateCheckIsOneIndexSeekWithOrWithoutStatistics)
+{
+    quillmark::SharedConnection->execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO Invoice (FPZL, FPDM, WJM, FPQH) SELECT '普通发票', '144001100111', "
+                       "CASE WHEN i % 2 = 0 THEN ? ELSE ? END, printf('%08d', i) FROM n"),
+        {kFile, kOther});
+    const std::string seek = "SEARCH TABLE Invoice USING INDEX InvoiceByRun (WJM=? AND FPDM=? AND FPQH=?)";
+    for (const char* statistics : {"none", "ANALYZE"}) {
+        SCOPED_TRACE(statistics);
+        if (QLatin1String(statistics) == QLatin1String("ANALYZE"))
+            quillmark::SharedConnection->execute(QStringLiteral("ANALYZE"));
+        for (const bool withValues : {false, true}) {
+            store::hasDuplicate(sampleRecord(), kFile, withValues);
+            EXPECT_EQ(planOf(quillmark::StrSql), seek)
+                << quillmark::StrSql.toStdString();
+        }
+    }
+}
+
 TEST_F(VerificationStore, AnUpdateChangesOnlyTheRecordOfThatIdInThatFile)
 {
     const qint64 mine = insert(sampleRecord());
@@ -153,9 +196,31 @@ TEST_F(VerificationStore, DeletingRecordsTakesOnlyThatFilesRowsOverManyStatement
     const QList<qint64> mine = idsOf(kFile);
     QList<qint64> asked = idsOf(kOther).mid(0, 3); // another file's IDs are never deleted
     asked += mine.mid(1);
-    store::deleteRecords(asked, kFile);
+    EXPECT_GT(deleteAll(asked, kFile), 1);
     EXPECT_EQ(idsOf(kFile), QList<qint64>{mine.first()});
     EXPECT_EQ(idsOf(kOther).size(), 601);
+}
+
+TEST_F(VerificationStore, ADeletionThatFailsInALaterBatchOrIsNotCommittedDeletesNothing)
+{
+    quillmark::SharedConnection->execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+                       "INSERT INTO Invoice (WJM, FPQH) SELECT ?, i FROM n"),
+        {kFile});
+    const QList<qint64> ids = idsOf(kFile);
+    quillmark::SharedConnection->execute(
+        QStringLiteral("CREATE TRIGGER KeepLast BEFORE DELETE ON Invoice WHEN old.ID = %1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+            .arg(ids.last()));
+    EXPECT_THROW(deleteAll(ids, kFile), database::Error);
+    EXPECT_EQ(idsOf(kFile), ids);
+
+    quillmark::SharedConnection->execute(QStringLiteral("DROP TRIGGER KeepLast"));
+    {
+        store::RecordDeletion deletion(*quillmark::SharedConnection, ids, kFile);
+        while (!deletion.done())
+            deletion.deleteNextBatch();
+    }
+    EXPECT_EQ(idsOf(kFile), ids);
 }
 
 TEST_F(VerificationStore, AFileIsDeletedWithItsRecordsOrNotAtAll)
