@@ -10,6 +10,7 @@
 #include "quillmark/common/MGLOBALFUNCTION.h"
 #include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/Money.h"
+#include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/verification/RecordRow.h"
 #include "quillmark/verification/RecordEntry.h"
@@ -332,7 +333,7 @@ void Frmfpxxlr::deleteCheckedRows()
         if (row->checkState(0) == Qt::Checked)
             ids << row->data(0, Qt::UserRole).toLongLong();
     }
-    if (!guarded([&] { store::deleteRecords(ids, fields().CurFileName); }))
+    if (!guarded([&] { store::deleteRecords(openSharedConnection(), ids, fields().CurFileName); }))
         return;
     LoadRecords(fields().CurFileName);
 }

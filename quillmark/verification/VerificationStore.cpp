@@ -4,7 +4,6 @@
 #include "platform/database/Recordset.h"
 #include "platform/database/Transaction.h"
 #include "quillmark/common/SharedQuery.h"
-#include "quillmark/common/LoopYield.h"
 
 #include <QVariant>
 
@@ -54,16 +53,14 @@ QString placeholders(qsizetype count)
 
 } // namespace
 
-QStringList codeTableColumn(const QString& table, const QString& field)
+QStringList codeTableColumn(database::Connection& connection, const QString& table, const QString& field)
 {
-    database::Recordset& rows = reopenSharedRecordset(QStringLiteral("select * from %1").arg(table));
+    database::Recordset rows;
+    rows.open(connection, QStringLiteral("select * from %1").arg(table));
     QStringList values;
-    LoopYield yield;
-    for (; !rows.eof(); rows.moveNext()) {
-        yield.maybeYield();
+    values.reserve(rows.recordCount());
+    for (; !rows.eof(); rows.moveNext())
         values << rows.text(field);
-    }
-    closeSharedRecordset();
     return values;
 }
 
@@ -167,13 +164,10 @@ int updateRecord(const VerificationRecord& record, const QString& fileName)
          storedAmount(record.tax), record.id, fileName});
 }
 
-void deleteRecords(const QList<qint64>& ids, const QString& fileName)
+void deleteRecords(database::Connection& connection, const QList<qint64>& ids, const QString& fileName)
 {
-    database::Connection& connection = openSharedConnection();
     database::Transaction transaction(connection);
-    LoopYield yield;
     for (qsizetype first = 0; first < ids.size(); first += kIdsPerStatement) {
-        yield.maybeYield();
         const QList<qint64> chunk = ids.mid(first, kIdsPerStatement);
         QVariantList values{fileName};
         for (const qint64 id : chunk)

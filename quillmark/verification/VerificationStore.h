@@ -1,12 +1,18 @@
 #pragma once
 // The verification data in the database: verification files (table YJWJM) and their records
 // (table Invoice, linked by WJM). Reads go through the shared record set, writes through the
-// shared connection; every value is a bound parameter. Every failure throws database::Error.
+// shared connection, except where a function takes its connection; every value is a bound
+// parameter. No function runs the event loop: a window that wants to stay responsive paces its own
+// loop. Every failure throws database::Error.
 #include "quillmark/verification/VerificationRecord.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace database {
+class Connection;
+}
 
 namespace quillmark {
 
@@ -21,7 +27,8 @@ struct TaxpayerFields
 namespace verification_store {
 
 // The values of one field over every row of a code table ("select * from FPZL"), in table order.
-QStringList codeTableColumn(const QString& table, const QString& field);
+// The table is one of the program's own names, never the operator's text.
+QStringList codeTableColumn(database::Connection& connection, const QString& table, const QString& field);
 
 // The file names, in ID order.
 QStringList fileNames();
@@ -44,7 +51,7 @@ qint64 insertRecord(const VerificationRecord& record, const QString& fileName, c
 // Rewrites the record of the file with the record's ID; returns the rows changed (0 or 1).
 int updateRecord(const VerificationRecord& record, const QString& fileName);
 // Deletes the file's records with these IDs, all or nothing.
-void deleteRecords(const QList<qint64>& ids, const QString& fileName);
+void deleteRecords(database::Connection& connection, const QList<qint64>& ids, const QString& fileName);
 
 // FPZLDM of the first invoice type of that name; "" when there is none.
 QString invoiceTypeCode(const QString& typeName);
