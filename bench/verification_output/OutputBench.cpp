@@ -8,7 +8,6 @@
 // Every benchmark makes its own database the program's before it runs, so they run in any order
 // (--benchmark_enable_random_interleaving=true).
 #include "bench/support/QtBenchMain.h"
-#include "BenchData.h"
 
 #include "platform/database/Connection.h"
 #include "platform/files/SafeWrite.h"
@@ -23,6 +22,7 @@
 #include "quillmark/verification/VerificationExport.h"
 #include "quillmark/verification/VerificationSheet.h"
 #include "quillmark/verification/VerificationXml.h"
+#include "tools/sample_data/SampleData.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,7 +38,7 @@
 
 namespace {
 
-using bench_data::ProgramFolder;
+using sample_data::ProgramFolder;
 
 const QDate kDay(2014, 4, 20);
 
@@ -59,13 +59,13 @@ struct ExportData
 {
     ProgramFolder folder;
     QTemporaryDir out;
-    quillmark::VerificationSnapshot snap = bench_data::snapshotOf(10000);
+    quillmark::VerificationSnapshot snap = sample_data::snapshotOf(10000);
     qint64 fileBytes = 0;
     ExportData()
     {
-        bench_data::addTypes();
+        sample_data::addTypes();
         quillmark::openSharedConnection().execute(QStringLiteral("INSERT INTO YJWJM (YJWJM) VALUES (?)"), {snap.fileName});
-        bench_data::addRecords(snap.fileName, 10000, QString());
+        sample_data::addRecords(snap.fileName, 10000, QString());
         QString status;
         if (quillmark::runVerificationExport(nullptr, snap, out.path(), kDay, exportHooks(status)))
             fileBytes = QFile(filePath()).size();
@@ -161,10 +161,10 @@ BENCHMARK(RawReadAndWriteAsManyBytes)->Unit(benchmark::kMillisecond);
 void SheetOfThousandRecordsToPdf(benchmark::State& state)
 {
     QTemporaryDir out;
-    bench_data::PdfDialog dialog;
+    sample_data::PdfDialog dialog;
     dialog.path = out.filePath(QStringLiteral("sheet.pdf"));
     services::DialogService::install(&dialog);
-    const quillmark::VerificationSnapshot snap = bench_data::snapshotOf(1000);
+    const quillmark::VerificationSnapshot snap = sample_data::snapshotOf(1000);
     sheet::Sheet cell;
     for (auto _ : state) {
         if (!quillmark::printVerificationSheet(nullptr, cell, snap, kDay))
@@ -180,7 +180,7 @@ BENCHMARK(SheetOfThousandRecordsToPdf)->Unit(benchmark::kMillisecond);
 void SameTextsAndLinesStraightWithQPainter(benchmark::State& state)
 {
     QTemporaryDir out;
-    const quillmark::VerificationSnapshot snap = bench_data::snapshotOf(1000);
+    const quillmark::VerificationSnapshot snap = sample_data::snapshotOf(1000);
     const QList<int> widths{285, 80, 100, 70, 100, 65, 65, 78, 78, 130, 80};
     for (auto _ : state) {
         QSaveFile file(out.filePath(QStringLiteral("straight.pdf")));
@@ -235,7 +235,7 @@ void useHistoryDatabase(qint64 rows)
     auto& folder = folders[rows];
     if (!folder) {
         folder = std::make_unique<ProgramFolder>();
-        bench_data::addRecords(QStringLiteral("20140301000000"), rows, QStringLiteral("1"));
+        sample_data::addRecords(QStringLiteral("20140301000000"), rows, QStringLiteral("1"));
     } else {
         folder->use();
     }

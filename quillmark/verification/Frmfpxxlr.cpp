@@ -118,9 +118,10 @@ void Frmfpxxlr::load()
 void Frmfpxxlr::fillCodeLists()
 {
     guarded([this] {
-        ui->Combofpzl->addItems(store::codeTableColumn(QStringLiteral("FPZL"), QStringLiteral("FPZL")));
+        database::Connection& connection = openSharedConnection();
+        ui->Combofpzl->addItems(store::codeTableColumn(connection, QStringLiteral("FPZL"), QStringLiteral("FPZL")));
         ui->Combofpzl->setCurrentIndex(-1);
-        ui->Comfpdm->addItems(store::codeTableColumn(QStringLiteral("FPDM"), QStringLiteral("FPDM")));
+        ui->Comfpdm->addItems(store::codeTableColumn(connection, QStringLiteral("FPDM"), QStringLiteral("FPDM")));
         ui->Comfpdm->setCurrentIndex(-1);
     });
 }

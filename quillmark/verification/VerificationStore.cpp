@@ -54,13 +54,14 @@ QString placeholders(qsizetype count)
 
 } // namespace
 
-QStringList codeTableColumn(const QString& table, const QString& field)
+QStringList codeTableColumn(database::Connection& connection, const QString& table, const QString& field)
 {
-    database::Recordset& rows = reopenSharedRecordset(QStringLiteral("select * from %1").arg(table));
+    database::Recordset rows;
+    rows.open(connection, QStringLiteral("select * from %1").arg(table));
     QStringList values;
+    values.reserve(rows.recordCount());
     for (; !rows.eof(); rows.moveNext())
         values << rows.text(field);
-    closeSharedRecordset();
     return values;
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 // The verification data in the database: verification files (table YJWJM) and their records
 // (table Invoice, linked by WJM). Reads go through the shared record set, writes through the
-// shared connection; every value is a bound parameter. Every failure throws database::Error.
-// These functions never handle events: a window that paces a long run does it between their calls.
+// shared connection, except where a function takes its connection; every value is a bound
+// parameter. No function runs the event loop: a window that wants to stay responsive paces its own
+// loop. Every failure throws database::Error.
 #include "platform/database/Transaction.h"
 #include "quillmark/verification/VerificationRecord.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace database {
+class Connection;
+}
 
 namespace quillmark {
 
@@ -23,7 +28,8 @@ struct TaxpayerFields
 namespace verification_store {
 
 // The values of one field over every row of a code table ("select * from FPZL"), in table order.
-QStringList codeTableColumn(const QString& table, const QString& field);
+// The table is one of the program's own names, never the operator's text.
+QStringList codeTableColumn(database::Connection& connection, const QString& table, const QString& field);
 
 // The file names, in ID order.
 QStringList fileNames();

@@ -1,10 +1,10 @@
 #include "tools/screenshots/Shots.h"
 
-#include "bench/verification_output/BenchData.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/common/ProgramFolder.h"
 #include "quillmark/shell/ProgramEnd.h"
+#include "tools/sample_data/SampleData.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -76,7 +76,7 @@ void destroyOpenWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-FreshProgram::FreshProgram() : m_folder(std::make_unique<bench_data::ProgramFolder>())
+FreshProgram::FreshProgram() : m_folder(std::make_unique<sample_data::ProgramFolder>())
 {
     quillmark::AppPath = quillmark::programFolder();
     // A window that would end the program ends only its own picture.

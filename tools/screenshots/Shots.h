@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace bench_data {
+namespace sample_data {
 class ProgramFolder;
 }
 
@@ -67,7 +67,7 @@ public:
     bool ready(const QString& pictures) const;
 
 private:
-    std::unique_ptr<bench_data::ProgramFolder> m_folder;
+    std::unique_ptr<sample_data::ProgramFolder> m_folder;
     AcceptingMessages m_messages;
 };
 

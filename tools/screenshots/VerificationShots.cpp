@@ -2,7 +2,6 @@
 
 #include "tools/screenshots/Shots.h"
 
-#include "bench/verification_output/BenchData.h"
 #include "platform/database/Connection.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DialogService.h"
@@ -14,6 +13,7 @@
 #include "quillmark/verification/Frmfpxxlr.h"
 #include "quillmark/verification/Frmfpyjcx.h"
 #include "quillmark/verification/VerificationSheet.h"
+#include "tools/sample_data/SampleData.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,7 +81,7 @@ bool takeHistoryShot(const QDir& out)
     FreshProgram program;
     bool ok = program.ready(QStringLiteral("history.png"));
     if (ok) {
-        bench_data::addRecords(QStringLiteral("20140301000000"), 25, QStringLiteral("1"));
+        sample_data::addRecords(QStringLiteral("20140301000000"), 25, QStringLiteral("1"));
         auto* history = quillmark::openWindow<quillmark::Frmfpyjcx>();
         history->show();
         history->findChild<QCheckBox*>(QStringLiteral("Check1_0"))->setChecked(true);
@@ -102,12 +102,12 @@ bool takeSheetShot(const QDir& out)
     services::Clock::fix(kOutputDay);
     FreshProgram program;
     QTemporaryDir scratch;
-    bench_data::PdfDialog dialog;
+    sample_data::PdfDialog dialog;
     dialog.path = scratch.filePath(QStringLiteral("sheet.pdf"));
     services::DialogService::install(&dialog);
     sheet::Sheet cell;
     const bool printed = program.ok() && scratch.isValid()
-        && quillmark::printVerificationSheet(nullptr, cell, bench_data::snapshotOf(25), kOutputDay.date());
+        && quillmark::printVerificationSheet(nullptr, cell, sample_data::snapshotOf(25), kOutputDay.date());
     services::DialogService::install(nullptr);
     services::Clock::fix(QDateTime());
     if (!printed)

@@ -8,7 +8,9 @@
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/verification/VerificationStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,9 +247,59 @@ TEST_F(VerificationStore, CodeTablesAndTypeCodesReadInTableOrder)
 {
     quillmark::SharedConnection->execute(
         QStringLiteral("INSERT INTO FPZL (FPZL, FPZLDM) VALUES ('普通发票', '01'), ('定额发票', '02'), ('普通发票', '03')"));
-    EXPECT_EQ(store::codeTableColumn(QStringLiteral("FPZL"), QStringLiteral("FPZLDM")), (QStringList{"01", "02", "03"}));
+    EXPECT_EQ(store::codeTableColumn(*quillmark::SharedConnection, QStringLiteral("FPZL"), QStringLiteral("FPZLDM")),
+              (QStringList{"01", "02", "03"}));
     EXPECT_EQ(store::invoiceTypeCode(QStringLiteral("普通发票")), QStringLiteral("01"));
     EXPECT_EQ(store::invoiceTypeCode(QStringLiteral("无此发票")), QString());
+}
+
+TEST_F(VerificationStore, CodeTablesAreReadThroughTheConnectionGiven)
+{
+    const QString copyPath = QDir(folderPath()).filePath(QStringLiteral("copy.mdb"));
+    ASSERT_TRUE(QFile::copy(QDir(folderPath()).filePath(quillmark::kDatabaseFileName), copyPath));
+    database::Connection copy;
+    copy.open(copyPath, quillmark::DbPassword.toUtf8());
+    copy.execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('144001100111')"));
+    EXPECT_EQ(store::codeTableColumn(copy, QStringLiteral("FPDM"), QStringLiteral("FPDM")), QStringList{"144001100111"});
+    EXPECT_TRUE(store::codeTableColumn(*quillmark::SharedConnection, QStringLiteral("FPDM"), QStringLiteral("FPDM")).isEmpty());
+}
+
+// A store function returns values and leaves the event loop alone, however long it takes: work that
+// takes well over a window's yield interval (30 ms) delivers no posted event.
+TEST_F(VerificationStore, LongStoreWorkNeverRunsTheEventLoop)
+{
+    // Deleting the file's first record counts to 500,000 before the next statement; the code table
+    // is a view of 20,000 rows.
+    quillmark::SharedConnection->execute(QStringLiteral(
+        "CREATE VIEW Numbers AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
+        "SELECT i FROM n"));
+    quillmark::SharedConnection->execute(QStringLiteral(
+        "CREATE TRIGGER SlowDelete BEFORE DELETE ON Invoice WHEN old.FPQH = '1' "
+        "BEGIN SELECT count(*) FROM Numbers; END"));
+    quillmark::SharedConnection->execute(
+        QStringLiteral("CREATE VIEW LongCodes AS SELECT i AS FPDM FROM Numbers WHERE i <= 20000"));
+    quillmark::SharedConnection->execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1001) "
+                       "INSERT INTO Invoice (WJM, FPQH) SELECT ?, i FROM n"),
+        {kFile});
+
+    const std::vector<std::pair<const char*, std::function<void()>>> work{
+        {"deleting records over three statements",
+         [&] { deleteAll(idsOf(kFile), kFile); }},
+        {"reading a code table",
+         [] { store::codeTableColumn(*quillmark::SharedConnection, QStringLiteral("LongCodes"), QStringLiteral("FPDM")); }},
+    };
+    for (const auto& [name, run] : work) {
+        SCOPED_TRACE(name);
+        bool delivered = false;
+        QObject receiver; // takes the posted call with it should run() throw
+        QMetaObject::invokeMethod(&receiver, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        run();
+        EXPECT_FALSE(delivered);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(delivered);
+    }
+    EXPECT_TRUE(idsOf(kFile).isEmpty());
 }
 
 TEST_F(VerificationStore, EveryFailureIsADatabaseError)

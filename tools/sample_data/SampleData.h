@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace bench_data {
+namespace sample_data {
 
 class ProgramFolder
 {
@@ -57,4 +57,4 @@ void addTypes();
 // A snapshot of count rows as the entry window lists them.
 quillmark::VerificationSnapshot snapshotOf(int count);
 
-} // namespace bench_data
+} // namespace sample_data

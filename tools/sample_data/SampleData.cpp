@@ -1,4 +1,4 @@
-#include "BenchData.h"
+#include "tools/sample_data/SampleData.h"
 
 #include "platform/database/Connection.h"
 #include "platform/database/Transaction.h"
@@ -8,7 +8,7 @@
 #include "quillmark/common/mDateBase.h"
 #include "tools/setup/DatabaseSetup.h"
 
-namespace bench_data {
+namespace sample_data {
 namespace {
 
 const QStringList kTypes{"普通发票", "定额发票", "机动车销售发票", "货物运输发票", "服务业发票"};
@@ -92,4 +92,4 @@ quillmark::VerificationSnapshot snapshotOf(int count)
     return snap;
 }
 
-} // namespace bench_data
+} // namespace sample_data

@@ -1,2 +1,0 @@
-// Compiled with one subsystem library's include folders only, to see which headers it can reach.
-#include PROBE_HEADER
