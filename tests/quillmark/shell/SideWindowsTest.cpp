@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -250,9 +251,19 @@ TEST(OperatingInstructions, RightButtonMakesTheBoxReadOnly)
     EXPECT_TRUE(box->isReadOnly());
 }
 
+// The window's own 130 ms timer stopped: the test drives the ticks, and a tick lets pending events
+// run, so a running timer would slip ticks of its own in between on a slow machine.
+void stopOwnTimer(QWidget& window)
+{
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    timer->stop();
+}
+
 TEST(CommunicatingWindow, BarClimbsByHalvesAndStartsAgainAfter220)
 {
     quillmark::frmComunation window;
+    stopOwnTimer(window);
     auto* bar = window.findChild<QProgressBar*>(QStringLiteral("prgComm"));
     EXPECT_EQ(bar->maximum(), 110);
     QList<int> firstSeven;
@@ -272,6 +283,7 @@ TEST(CommunicatingWindow, BarClimbsByHalvesAndStartsAgainAfter220)
 TEST(CommunicatingWindow, ShowsOneFrameAtATimeInTurn)
 {
     quillmark::frmComunation window;
+    stopOwnTimer(window);
     const auto shownFrame = [&window] {
         QStringList shown;
         for (int i = 1; i <= 6; ++i)
