@@ -67,11 +67,12 @@ protected:
         return path;
     }
     QString marker() const { return folder.filePath(QStringLiteral("tool-ran")); }
-    bool toolRan() const
+    // The tool runs as a process of its own: waiting for its marker is bounded generously, so that
+    // a loaded machine does not turn a tool that ran into one that did not; a tool that must not
+    // run is given the short wait.
+    bool toolRan(int withinMs = 30000) const
     {
-        for (int i = 0; i < 40 && !QFile::exists(marker()); ++i)
-            QTest::qWait(50);
-        return QFile::exists(marker());
+        return QTest::qWaitFor([this] { return QFile::exists(marker()); }, withinMs);
     }
     void clickSysInfo(frmAbout& about) { about.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click(); }
 
@@ -204,7 +205,7 @@ TEST_F(AboutBox, FirstValueNamingAMissingProgramDoesNotTryTheSecond)
     frmAbout about;
     clickSysInfo(about);
     EXPECT_EQ(messages.texts(), QStringList{kUnavailable});
-    EXPECT_FALSE(toolRan());
+    EXPECT_FALSE(toolRan(2000));
 }
 
 TEST_F(AboutBox, SecondValueStartsTheToolInItsFolderOrFails)
