@@ -9,7 +9,6 @@
 #include "platform/services/MessageService.h"
 #include "platform/widgets/HostUnits.h"
 #include "quillmark/admin/AdminFailure.h"
-#include "quillmark/admin/DisabledWhileRunning.h"
 #include "quillmark/common/Blanks.h"
 #include "quillmark/common/LoopYield.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"

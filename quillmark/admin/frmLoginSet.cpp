@@ -8,7 +8,6 @@
 #include "platform/services/MessageService.h"
 #include "quillmark/admin/AdminFailure.h"
 #include "quillmark/admin/OperatorRights.h"
-#include "quillmark/admin/DisabledWhileRunning.h"
 #include "quillmark/admin/frmAddUser.h"
 #include "quillmark/admin/frmPassWord.h"
 #include "quillmark/admin/frmUserProperites.h"

@@ -320,9 +320,9 @@ void Frmfpxxlr::onSelectAllToggled(bool checked)
 {
     if (fields().SyncFlag)
         return;
-    setEnabled(false);
     const Qt::CheckState state = checked ? Qt::Checked : Qt::Unchecked;
     {
+        const DisabledWhileRunning disabled(this);
         const QSignalBlocker rowHandler(ui->lvwTable);
         const QSignalBlocker perRow(ui->lvwTable->model());
         LoopYield yield;
@@ -335,7 +335,6 @@ void Frmfpxxlr::onSelectAllToggled(bool checked)
         }
     }
     ui->lvwTable->viewport()->update();
-    setEnabled(true);
 }
 
 void Frmfpxxlr::onRecordBoxChanged(QTreeWidgetItem* item, int column)

@@ -16,6 +16,8 @@
 #include "tools/setup/DatabaseSetup.h"
 
 #include <QApplication>
+#include <QThread>
+#include <QTimer>
 #include <QFile>
 #include <QWidget>
 
@@ -73,6 +75,22 @@ void ShellFixture::addLegacyUser(const QString& name, const QString& password, c
 QByteArray ShellFixture::settingsBytes() const
 {
     return testing_support::readFileBytes(quillmark::IniFilePath());
+}
+
+void duringModal(const std::function<void()>& command, const std::function<void(QWidget*)>& act)
+{
+    const int outerLoopLevel = QThread::currentThread()->loopLevel();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() == outerLoopLevel)
+            return;
+        timer.stop();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            act(modal);
+    });
+    timer.start(0);
+    command();
+    timer.stop();
 }
 
 } // namespace shell_testing

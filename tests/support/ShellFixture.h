@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -43,5 +45,10 @@ private:
 
 // Destroys every registered window now (their deferred deletes included).
 void destroyOpenWindows();
+
+// Runs command; once a modal window runs its own event loop, act runs with it (and closes it). A
+// window that yields while it loads lets timers run before it is modal, so this waits for the modal
+// window's event loop rather than for the first turn of the event loop.
+void duringModal(const std::function<void()>& command, const std::function<void(QWidget*)>& act);
 
 } // namespace shell_testing

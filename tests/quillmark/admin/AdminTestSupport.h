@@ -66,7 +66,6 @@ inline QStringList listColumn(QTreeWidget* list, int column)
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 namespace admin_testing {
@@ -76,20 +75,13 @@ namespace admin_testing {
 inline QString duringModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& act)
 {
     QString seen;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            seen = modal->objectName();
-            modal->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
-            QCoreApplication::processEvents();
-            act(modal);
-        }
+    shell_testing::duringModal(trigger, [&](QWidget* modal) {
+        seen = modal->objectName();
+        modal->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+        QCoreApplication::processEvents();
+        act(modal);
     });
-    timer.start(0);
-    trigger();
-    timer.stop();
     return seen;
 }
 

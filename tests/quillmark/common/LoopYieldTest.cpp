@@ -1,10 +1,18 @@
-// The pacer of long loops: when it yields, and which pending events a yield hands on.
+// The pacer of long loops: when it yields, and which pending events a yield hands on, drops or holds;
+// the window a loop greys out.
 #include "quillmark/common/LoopYield.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +20,7 @@
 
 namespace {
 
+using quillmark::DisabledWhileRunning;
 using quillmark::LoopYield;
 
 const QEvent::Type kWork = QEvent::Type(QEvent::User + 1);
@@ -38,6 +47,22 @@ protected:
 void postKey(QWidget* widget, const QString& text)
 {
     QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text));
+}
+
+void postClick(QWidget* widget)
+{
+    const QPointF at = widget->rect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                            Qt::NoModifier));
+}
+
+// A close request as it reaches a window from the window system (the title bar's close button).
+void requestClose(QWidget* window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
 }
 
 class Pacer : public ::testing::Test
@@ -122,6 +147,110 @@ TEST_F(Pacer, AWindowOpenedDuringAHeldYieldTakesItsInput)
     EXPECT_TRUE(yieldsAt(loop, 1030));
     EXPECT_EQ(quit.delivered, 1);
     EXPECT_EQ(box.text(), QStringLiteral("b"));
+}
+
+TEST_F(Pacer, HeldInputKeepsItsPlaceAheadOfEventsQueuedAfterIt)
+{
+    QLineEdit box;
+    box.show();
+    Receiver later;
+    QString seenByLater;
+    later.onDelivery = [&] { seenByLater = box.text(); };
+    postKey(&box, QStringLiteral("x"));
+    receiver.onDelivery = [&later] { QCoreApplication::postEvent(&later, new QEvent(kWork)); };
+    LoopYield loop = pacer();
+    EXPECT_TRUE(yieldsAt(loop, 1030));
+    ASSERT_EQ(later.delivered, 0); // queued during the yield: it waits for the loop to end too
+
+    QCoreApplication::processEvents(); // the loop is over
+    EXPECT_EQ(later.delivered, 1);
+    EXPECT_EQ(seenByLater, QStringLiteral("x"));
+}
+
+TEST_F(Pacer, AWindowClosedAndDeletedLaterDuringAYieldOutlivesTheLoop)
+{
+    QPointer<QWidget> closing = new QWidget;
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    closing->show();
+    receiver.onDelivery = [&closing] { closing->close(); };
+    LoopYield loop = pacer();
+    EXPECT_TRUE(yieldsAt(loop, 1030));
+    receiver.onDelivery = nullptr;
+    EXPECT_TRUE(yieldsAt(loop, 1060));
+    EXPECT_TRUE(yieldsAt(loop, 1090));
+    ASSERT_FALSE(closing.isNull());
+    EXPECT_FALSE(closing->isVisible());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // back in the event loop
+    EXPECT_TRUE(closing.isNull());
+}
+
+// A window that a loop greys out, with a button and a box, beside a window that stays enabled.
+class GreyedOutLoop : public Pacer
+{
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&busy);
+        layout->addWidget(button);
+        layout->addWidget(busyBox);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        busy.show();
+        otherBox.show();
+    }
+
+    QWidget busy;
+    QPushButton* button = new QPushButton(QStringLiteral("删除"), &busy);
+    QLineEdit* busyBox = new QLineEdit(&busy);
+    QLineEdit otherBox;
+    int clicks = 0;
+};
+
+TEST_F(GreyedOutLoop, InputForTheGreyedWindowIsDroppedAndInputForAnotherWaitsInOrder)
+{
+    {
+        const DisabledWhileRunning disabled(&busy);
+        LoopYield loop = pacer();
+        postClick(button);
+        postKey(busyBox, QStringLiteral("a"));
+        postKey(&otherBox, QStringLiteral("x"));
+        receiver.onDelivery = [this] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClicks(busyBox, QStringLiteral("b"));
+            QTest::keyClicks(&otherBox, QStringLiteral("y"));
+            requestClose(&busy);
+        };
+        EXPECT_TRUE(yieldsAt(loop, 1030));
+        receiver.onDelivery = nullptr;
+        EXPECT_TRUE(yieldsAt(loop, 1060));
+        EXPECT_EQ(otherBox.text(), QString());
+        postClick(button); // after the loop's last yield, while the window is still greyed out
+    }
+    EXPECT_TRUE(busy.isEnabled());
+
+    QCoreApplication::processEvents(); // the loop is over
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(busyBox->text(), QString());
+    EXPECT_TRUE(busy.isVisible());
+    EXPECT_EQ(otherBox.text(), QStringLiteral("xy"));
+}
+
+TEST_F(GreyedOutLoop, TheWindowGetsItsOwnEnabledStateBack)
+{
+    const struct
+    {
+        bool disable;
+        bool enabledBefore;
+        bool enabledDuring;
+    } cases[] = {{true, true, false}, {true, false, false}, {false, true, true}, {false, false, false}};
+    for (const auto& c : cases) {
+        busy.setEnabled(c.enabledBefore);
+        {
+            const DisabledWhileRunning disabled(&busy, c.disable);
+            EXPECT_EQ(busy.isEnabled(), c.enabledDuring) << c.disable << c.enabledBefore;
+        }
+        EXPECT_EQ(busy.isEnabled(), c.enabledBefore) << c.disable << c.enabledBefore;
+    }
 }
 
 } // namespace

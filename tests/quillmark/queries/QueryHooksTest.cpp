@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QTimer>
 
 namespace {
 
@@ -19,13 +18,10 @@ template <class Command>
 QString modalWindowOf(Command command)
 {
     QString opened;
-    QTimer::singleShot(0, [&opened] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = modal->objectName();
-            modal->close();
-        }
+    shell_testing::duringModal(command, [&opened](QWidget* modal) {
+        opened = modal->objectName();
+        modal->close();
     });
-    command();
     QCoreApplication::processEvents();
     return opened;
 }

@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <iterator>
@@ -197,13 +196,10 @@ template <class Command>
 QString modalWindowOf(Command command)
 {
     QString opened;
-    QTimer::singleShot(0, [&opened] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        }
+    shell_testing::duringModal(command, [&opened](QWidget* modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
     });
-    command();
     QCoreApplication::processEvents();
     return opened;
 }

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -66,11 +67,12 @@ protected:
         return path;
     }
     QString marker() const { return folder.filePath(QStringLiteral("tool-ran")); }
-    bool toolRan() const
+    // The tool runs as a process of its own: waiting for its marker is bounded generously, so that
+    // a loaded machine does not turn a tool that ran into one that did not; a tool that must not
+    // run is given the short wait.
+    bool toolRan(int withinMs = 30000) const
     {
-        for (int i = 0; i < 40 && !QFile::exists(marker()); ++i)
-            QTest::qWait(50);
-        return QFile::exists(marker());
+        return QTest::qWaitFor([this] { return QFile::exists(marker()); }, withinMs);
     }
     void clickSysInfo(frmAbout& about) { about.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click(); }
 
@@ -203,7 +205,7 @@ TEST_F(AboutBox, FirstValueNamingAMissingProgramDoesNotTryTheSecond)
     frmAbout about;
     clickSysInfo(about);
     EXPECT_EQ(messages.texts(), QStringList{kUnavailable});
-    EXPECT_FALSE(toolRan());
+    EXPECT_FALSE(toolRan(2000));
 }
 
 TEST_F(AboutBox, SecondValueStartsTheToolInItsFolderOrFails)
@@ -250,9 +252,19 @@ TEST(OperatingInstructions, RightButtonMakesTheBoxReadOnly)
     EXPECT_TRUE(box->isReadOnly());
 }
 
+// The window's own 130 ms timer stopped: the test drives the ticks, and a tick lets pending events
+// run, so a running timer would slip ticks of its own in between on a slow machine.
+void stopOwnTimer(QWidget& window)
+{
+    auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    timer->stop();
+}
+
 TEST(CommunicatingWindow, BarClimbsByHalvesAndStartsAgainAfter220)
 {
     quillmark::frmComunation window;
+    stopOwnTimer(window);
     auto* bar = window.findChild<QProgressBar*>(QStringLiteral("prgComm"));
     EXPECT_EQ(bar->maximum(), 110);
     QList<int> firstSeven;
@@ -272,6 +284,7 @@ TEST(CommunicatingWindow, BarClimbsByHalvesAndStartsAgainAfter220)
 TEST(CommunicatingWindow, ShowsOneFrameAtATimeInTurn)
 {
     quillmark::frmComunation window;
+    stopOwnTimer(window);
     const auto shownFrame = [&window] {
         QStringList shown;
         for (int i = 1; i <= 6; ++i)

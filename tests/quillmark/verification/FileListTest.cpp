@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -284,17 +283,18 @@ TEST_F(FileList, MenuEntryAndToolbarButtonFiveOpenTheWindowModally)
     for (const bool byToolbar : {false, true}) {
         QString opened;
         bool mainEnabled = true;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
+        shell_testing::duringModal(
+            [&] {
+                if (byToolbar)
+                    main->runToolbarButton(5);
+                else
+                    main->findChild<QAction*>(QStringLiteral("mnuLRFPYJXX"))->trigger();
+            },
+            [&](QWidget* modal) {
                 opened = QString::fromLatin1(modal->metaObject()->className());
                 mainEnabled = main->isEnabled();
                 modal->close();
-            }
-        });
-        if (byToolbar)
-            main->runToolbarButton(5);
-        else
-            main->findChild<QAction*>(QStringLiteral("mnuLRFPYJXX"))->trigger();
+            });
         EXPECT_EQ(opened, QStringLiteral("quillmark::Frmfpxxlr")) << byToolbar;
         EXPECT_FALSE(mainEnabled);
         EXPECT_TRUE(main->isEnabled());

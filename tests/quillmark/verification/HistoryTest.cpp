@@ -17,7 +17,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -425,13 +424,16 @@ TEST_F(History, opensModallyFromTheMainWindowsCommand)
 {
     registerCommandWindows();
     bool wasModal = false;
-    QTimer::singleShot(0, [&] {
-        auto* window = openWindowOf<Frmfpyjcx>();
-        ASSERT_NE(window, nullptr);
-        wasModal = window->isModal() && window->windowTitle() == QStringLiteral("历史验旧数据查询");
-        window->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
-    });
-    EXPECT_TRUE(openCommandWindow(CommandWindow::History, nullptr));
+    bool opened = false;
+    shell_testing::duringModal([&] { opened = openCommandWindow(CommandWindow::History, nullptr); },
+                               [&](QWidget*) {
+                                   auto* window = openWindowOf<Frmfpyjcx>();
+                                   ASSERT_NE(window, nullptr);
+                                   wasModal = window->isModal()
+                                       && window->windowTitle() == QStringLiteral("历史验旧数据查询");
+                                   window->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+                               });
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(wasModal);
 }
 
