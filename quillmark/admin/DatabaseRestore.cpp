@@ -55,7 +55,8 @@ QString schemaDifference(database::Connection& candidate)
 }
 
 // Why the copy is no backup of this installation, once the shipped indexes that a backup of an
-// earlier build lacks are added to it; "" when it is one.
+// earlier build lacks are added to it; "" when it is one. A disk failure while the indexes are
+// written is no refusal: it throws CopyError with its errno.
 QString copyRefusal(const QString& copyPath)
 {
     try {
