@@ -60,7 +60,7 @@ struct RunOutcome
     bool killed = false;
     int exitCode = 0;
     QString output;   // standard output and standard error
-    bool injected = false; // strace made the chosen call fail or kill
+    bool injected = false; // strace made the chosen call fail or killed the program there
 };
 
 // A fault strace injects at the n-th call of a system call: "signal=SIGKILL" or "error=EIO".
@@ -100,8 +100,10 @@ RunOutcome runProgram(const QString& program, const QStringList& arguments, cons
     }
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitStatus() == QProcess::CrashExit, process.exitCode(), QString::fromLocal8Bit(process.readAll()),
-            injection && readFileBytes(log).contains("INJECTED")};
+    const bool killed = process.exitStatus() == QProcess::CrashExit;
+    // A kill ends the program before strace logs the call.
+    return {killed, process.exitCode(), QString::fromLocal8Bit(process.readAll()),
+            injection && (killed || readFileBytes(log).contains("INJECTED"))};
 }
 
 QStringList filesIn(const QString& folder)
