@@ -111,6 +111,8 @@ QString Connection::resolveTable(const QString& name)
     throw Error(QStringLiteral("the database has no table \"%1\"").arg(name));
 }
 
+int Connection::systemError() const { return m_db ? sqlite3_system_errno(m_db) : 0; }
+
 sqlite3* Connection::handle() const { return m_db; }
 
 } // namespace database

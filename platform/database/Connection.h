@@ -40,6 +40,10 @@ public:
     // when the database has no such table.
     QString resolveTable(const QString& name);
 
+    // The errno behind the last failure of the disk (an I/O error) on this connection; 0 when there
+    // was none.
+    int systemError() const;
+
     // The underlying handle, for the record set and the transaction of this layer.
     sqlite3* handle() const;
 

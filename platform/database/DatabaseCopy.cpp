@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -57,6 +58,20 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// The errno behind a failed SQLite call when the disk failed (an I/O error, a full disk), else 0:
+// a damaged file or another key is no failure of the system.
+int systemErrorOf(int result, std::initializer_list<sqlite3*> connections)
+{
+    if ((result & 0xff) == SQLITE_FULL)
+        return ENOSPC;
+    if ((result & 0xff) != SQLITE_IOERR && (result & 0xff) != SQLITE_CANTOPEN)
+        return 0;
+    for (sqlite3* db : connections)
+        if (const int error = sqlite3_system_errno(db); error != 0)
+            return error;
+    return EIO;
+}
+
 // Reading the schema is the first read, so a wrong key or a file of another kind fails here.
 void requireReadable(const Handle& handle, const QString& path)
 {
@@ -101,7 +116,7 @@ void copyPages(const QString& sourcePath, const QByteArray& key, const QString& 
     if (stepped != SQLITE_DONE)
         throw CopyError(QStringLiteral("cannot copy \"%1\": %2")
                             .arg(sourcePath, QString::fromUtf8(sqlite3_errstr(stepped))),
-                        0);
+                        systemErrorOf(stepped, {target.db(), source.db()}));
 }
 
 void flushToDisk(const QString& path, int openFlags)
@@ -117,6 +132,29 @@ void flushToDisk(const QString& path, int openFlags)
 }
 
 void flushFolderOf(const QString& path) { flushToDisk(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY); }
+
+// Flushes the folder of path after done (a rename or link) took place; a failure is reported as
+// done but not confirmed on disk.
+void confirmFolderOf(const QString& path, const QString& done)
+{
+    try {
+        flushFolderOf(path);
+    } catch (const CopyError& error) {
+        throw UnconfirmedError(QStringLiteral("%1, but not confirmed on disk: %2").arg(done, error.text()),
+                               error.systemError());
+    }
+}
+
+void renameInPlace(const QString& from, const QString& to)
+{
+    if (std::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
+        throwSystemError(QStringLiteral("cannot rename \"%1\" to").arg(from), to, errno);
+}
+
+QString renamed(const QString& from, const QString& to)
+{
+    return QStringLiteral("\"%1\" was renamed to \"%2\"").arg(from, to);
+}
 
 // A new empty file of mode 0600 in folder, locked by this process; the copy is written into it.
 TemporaryCopy makeTemporaryCopy(const QString& folder)
@@ -148,16 +186,31 @@ QList<SchemaObject> readSchema(sqlite3* db)
     return objects;
 }
 
-// Opens path and takes its lock without waiting; -1 with errno set when either fails.
+// Opens the regular file at path and takes its lock without waiting; -1 with errno set when
+// either fails (EINVAL for anything but a regular file). A FIFO is opened without waiting for a
+// writer and a symbolic link is not followed.
 int openLocked(const QString& path)
 {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return fd;
-    const int error = errno;
+    struct stat file {};
+    int error = EINVAL;
+    if (::fstat(fd, &file) != 0)
+        error = errno;
+    else if (S_ISREG(file.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    else if (S_ISREG(file.st_mode))
+        error = errno;
     ::close(fd);
     errno = error;
     return -1;
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat file {};
+    return ::lstat(nativePath(path).constData(), &file) == 0 && S_ISREG(file.st_mode);
 }
 
 bool isCopyName(const QString& name)
@@ -212,9 +265,10 @@ TemporaryCopy::~TemporaryCopy()
 void TemporaryCopy::renameOver(const QString& target)
 {
     flushToDisk(m_path, O_RDONLY);
-    renameFile(m_path, target);
-    m_path.clear();
+    renameInPlace(m_path, target);
+    const QString from = std::exchange(m_path, QString());
     m_lock.release();
+    confirmFolderOf(target, renamed(from, target));
 }
 
 TemporaryCopy copyToTemporary(const QString& sourcePath, const QByteArray& key, const QString& folder)
@@ -257,23 +311,97 @@ void removeStaleCopies(const QString& folder)
     }
     for (const QString& name : names) {
         const QString copyName = name.chopped(kJournalSuffix.size());
-        if (name.endsWith(kJournalSuffix) && isCopyName(copyName) && !QFileInfo::exists(dir.filePath(copyName)))
+        if (name.endsWith(kJournalSuffix) && isCopyName(copyName) && !QFileInfo::exists(dir.filePath(copyName))
+            && isRegularFile(dir.filePath(name)))
             removeFile(dir.filePath(name));
     }
 }
 
 void renameFile(const QString& from, const QString& to)
 {
-    if (std::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
-        throwSystemError(QStringLiteral("cannot rename \"%1\" to").arg(from), to, errno);
-    flushFolderOf(to);
+    renameInPlace(from, to);
+    confirmFolderOf(to, renamed(from, to));
 }
 
 void linkFile(const QString& from, const QString& to)
 {
     if (::link(nativePath(from).constData(), nativePath(to).constData()) != 0)
         throwSystemError(QStringLiteral("cannot link \"%1\" to").arg(from), to, errno);
-    flushFolderOf(to);
+    confirmFolderOf(to, QStringLiteral("\"%1\" was linked to \"%2\"").arg(from, to));
+}
+
+namespace {
+
+bool isBusy(int result) { return result == SQLITE_BUSY || result == SQLITE_LOCKED; }
+
+[[noreturn]] void throwInUse(const QString& path, const QString& reason)
+{
+    throw CopyError(QStringLiteral("\"%1\" is in use by another program: %2").arg(path, reason), EBUSY);
+}
+
+} // namespace
+
+ExclusiveLock::ExclusiveLock(const QString& path, const QByteArray& key)
+{
+    try {
+        m_marker = FileLock(path);
+    } catch (const CopyError& error) {
+        if (error.systemError() == EWOULDBLOCK)
+            throwInUse(path, error.text());
+        throw;
+    }
+    try {
+        if (sqlite3_open_v2(nativePath(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK)
+            throw CopyError(QStringLiteral("cannot open \"%1\": %2").arg(path, lastErrorText(m_db)),
+                            systemErrorOf(sqlite3_errcode(m_db), {m_db}));
+        // Taking the lock reads the first page: a hot journal is rolled back into the file first.
+        const int begun = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (isBusy(begun))
+            throwInUse(path, lastErrorText(m_db));
+        if (const int error = systemErrorOf(begun, {m_db}); error != 0)
+            throw CopyError(QStringLiteral("cannot lock \"%1\": %2").arg(path, lastErrorText(m_db)), error);
+        if (begun != SQLITE_OK)
+            takeWithoutReading(path); // the first page is no database for this key
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+// The same lock through SQLite's file layer, for a file whose first page cannot be read.
+void ExclusiveLock::takeWithoutReading(const QString& path)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        throw CopyError(QStringLiteral("cannot lock \"%1\"").arg(path), 0);
+    for (const int level : {SQLITE_LOCK_SHARED, SQLITE_LOCK_EXCLUSIVE}) {
+        const int locked = file->pMethods->xLock(file, level);
+        if (locked == SQLITE_OK)
+            continue;
+        file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+        if (isBusy(locked))
+            throwInUse(path, QString::fromUtf8(sqlite3_errstr(locked)));
+        throw CopyError(QStringLiteral("cannot lock \"%1\": %2").arg(path, QString::fromUtf8(sqlite3_errstr(locked))),
+                        systemErrorOf(locked, {m_db}));
+    }
+    m_lockedWithoutReading = true;
+}
+
+ExclusiveLock::~ExclusiveLock() { release(); }
+
+void ExclusiveLock::release()
+{
+    if (m_db) {
+        sqlite3_file* file = nullptr;
+        if (m_lockedWithoutReading && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
+            && file && file->pMethods)
+            file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+        // The transaction wrote nothing; closing the connection ends it and drops the lock.
+        sqlite3_close_v2(std::exchange(m_db, nullptr));
+        m_lockedWithoutReading = false;
+    }
+    m_marker.release();
 }
 
 bool removeFile(const QString& path)

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace database {
 
 // A failed copy or file operation. systemError() is the errno behind it, 0 when the failure is not
@@ -29,13 +31,22 @@ private:
     int m_systemError;
 };
 
+// A rename or link that took place but whose folder could not be flushed to disk afterwards: the
+// new name is in place now, but a power loss may still undo it.
+class UnconfirmedError : public CopyError
+{
+public:
+    using CopyError::CopyError;
+};
+
 // An exclusive flock on a file, held for as long as the object lives (or until release()).
 class FileLock
 {
 public:
     FileLock() = default;
-    // Opens path and takes its lock; throws CopyError when the file cannot be opened or another
-    // process holds the lock (EWOULDBLOCK).
+    // Opens path and takes its lock; throws CopyError when the file cannot be opened, is no regular
+    // file (EINVAL) or another process holds the lock (EWOULDBLOCK). Only regular files are opened,
+    // without following a link and without waiting, so a FIFO of that name never blocks.
     explicit FileLock(const QString& path);
     ~FileLock();
     FileLock(FileLock&& other) noexcept;
@@ -43,7 +54,8 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // The lock of path when no process holds it, else an empty lock (also for a missing file).
+    // The lock of path when no process holds it, else an empty lock (also for a missing file and
+    // for anything that is not a regular file).
     static FileLock ifUnheld(const QString& path);
 
     bool isHeld() const { return m_fd >= 0; }
@@ -69,7 +81,8 @@ public:
     const QString& path() const { return m_path; }
 
     // Flushes the file to disk, renames it over target in one step and flushes the folder. Close
-    // every connection to the file first. Throws CopyError; the copy is then still temporary.
+    // every connection to the file first. Throws CopyError; the copy is then still temporary,
+    // except for UnconfirmedError: the copy is then target, only the folder's flush failed.
     void renameOver(const QString& target);
 
 private:
@@ -85,22 +98,50 @@ TemporaryCopy copyToTemporary(const QString& sourcePath, const QByteArray& key, 
 
 // Copies the database at sourcePath (unlocked with key) to targetPath, replacing a file of that
 // name only once the copy is complete, checked and on disk; a failure leaves an existing target
-// untouched.
+// untouched, except for UnconfirmedError: the copy is then in place, only the folder's flush failed.
 void copyDatabase(const QString& sourcePath, const QByteArray& key, const QString& targetPath);
 
 // The temporary copies in folder and their journals, in use or not (file names).
 QStringList temporaryCopyFiles(const QString& folder);
 
 // Removes from folder the temporary copies no process holds, with their journals, and journals
-// whose copy is gone: the leftovers of copies that were cut short.
+// whose copy is gone: the leftovers of copies that were cut short. Only regular files are opened or
+// removed; anything else of such a name is left alone.
 void removeStaleCopies(const QString& folder);
 
-// Renames from over to in one step and flushes the folder. Throws CopyError.
+// Renames from over to in one step and flushes the folder. Throws CopyError when the rename fails
+// and UnconfirmedError when only the folder's flush does.
 void renameFile(const QString& from, const QString& to);
 
 // Gives the file at from a second name, to (a hard link; to must not exist), and flushes the
-// folder. Throws CopyError.
+// folder. Throws CopyError when the link fails and UnconfirmedError when only the flush does.
 void linkFile(const QString& from, const QString& to);
+
+// SQLite's own exclusive lock on a database file, which every SQLite connection of any process
+// respects, held through a connection of its own (keyed with key) for as long as the object lives.
+// Taking it rolls a transaction that a process cut short back into the file from its journal. A
+// file whose first page does not open with key (a damaged database) is locked all the same. Also
+// holds an flock on the file, as FileLock does. Throws CopyError: EBUSY when another connection
+// holds the database (a transaction, a read in progress), EINVAL when the path is no regular file.
+class ExclusiveLock
+{
+public:
+    ExclusiveLock(const QString& path, const QByteArray& key);
+    ~ExclusiveLock();
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+    // Releases both locks: SQLite's first, since closing any descriptor of the file drops every
+    // fcntl lock this process holds on it.
+    void release();
+
+private:
+    void takeWithoutReading(const QString& path);
+
+    FileLock m_marker;
+    sqlite3* m_db = nullptr;
+    bool m_lockedWithoutReading = false;
+};
 
 // Removes a file; a missing file is no failure. Returns false when it could not be removed.
 bool removeFile(const QString& path);

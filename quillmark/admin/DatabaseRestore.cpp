@@ -55,7 +55,8 @@ QString schemaDifference(database::Connection& candidate)
 }
 
 // Why the copy is no backup of this installation, once the shipped indexes that a backup of an
-// earlier build lacks are added to it; "" when it is one.
+// earlier build lacks are added to it; "" when it is one. A disk failure while the indexes are
+// written is no refusal: it throws CopyError with its errno.
 QString copyRefusal(const QString& copyPath)
 {
     try {
@@ -65,10 +66,14 @@ QString copyRefusal(const QString& copyPath)
         try {
             addMissingShippedIndexes(candidate);
         } catch (const database::Error& error) {
+            if (candidate.systemError() != 0) // the disk failed, not the file
+                throw database::CopyError(error.text(), candidate.systemError());
             indexFailure = error.text(); // a table the index needs is missing or changed: named below
         }
         const QString refusal = backupRefusal(candidate);
         return refusal.isEmpty() ? indexFailure : refusal;
+    } catch (const database::CopyError&) {
+        throw;
     } catch (const database::Error& error) {
         return error.text();
     }
@@ -90,16 +95,52 @@ database::TemporaryCopy checkedCopy(const QString& backupPath, const QString& li
     return std::move(*copy);
 }
 
+// Gives the old file its second name; a failure leaves no second name behind.
+void keepOldFile(const QString& livePath, const QString& aside)
+{
+    try {
+        database::linkFile(livePath, aside);
+    } catch (const database::CopyError&) {
+        database::removeFile(aside);
+        throw;
+    }
+}
+
+// After the new file failed to open (newFileFailure): the old one goes back in place and is
+// reopened. Throws the new file's failure, or why the old one could not be put back.
+[[noreturn]] void putOldFileBack(const QString& aside, const QString& livePath, const database::Error& newFileFailure)
+{
+    try {
+        database::renameFile(aside, livePath);
+    } catch (const database::UnconfirmedError&) {
+        // The old file is back in place; only its folder's flush failed.
+    } catch (const database::CopyError& error) {
+        throw database::CopyError(QStringLiteral("the restored database does not open (%1), and the old one could not "
+                                                 "be put back: %2")
+                                      .arg(newFileFailure.text(), error.text()),
+                                  error.systemError());
+    }
+    try {
+        OpenDbConnection(livePath);
+    } catch (const database::Error&) {
+        // The caller reopens after any failure; the reason reported is the new file's.
+    }
+    throw database::CopyError(newFileFailure.text(), 0);
+}
+
 // Puts the checked copy over the live file in one step, keeping the old file under a second name
-// until the new one is open.
-void install(database::TemporaryCopy& copy, const QString& livePath)
+// until the new one is open. Once the new file is in place, the second name is never removed on a
+// failure: the next start's recovery decides about it.
+PlacedFile install(database::TemporaryCopy& copy, const QString& livePath, database::ExclusiveLock& lock)
 {
     closeSharedDatabase();
     const QString aside = beforeRestorePath(livePath);
-    database::FileLock oldFile(livePath); // marks the second name as in use while this runs
-    database::linkFile(livePath, aside);
+    keepOldFile(livePath, aside);
+    PlacedFile placed;
     try {
         copy.renameOver(livePath);
+    } catch (const database::UnconfirmedError& error) {
+        placed.notConfirmed = error.text(); // the new file is in place
     } catch (...) {
         database::removeFile(aside);
         throw;
@@ -107,16 +148,12 @@ void install(database::TemporaryCopy& copy, const QString& livePath)
     try {
         OpenDbConnection(livePath);
     } catch (const database::Error& error) {
-        database::renameFile(aside, livePath);
-        oldFile.release();
-        try {
-            OpenDbConnection(livePath);
-        } catch (const database::Error&) {
-            // The caller reopens after any failure; the reason reported is the new file's.
-        }
-        throw database::CopyError(error.text(), 0);
+        lock.release(); // the old file may be live again, and the reopen needs it unlocked
+        putOldFileBack(aside, livePath, error);
     }
-    database::removeFile(aside);
+    if (placed.notConfirmed.isEmpty())
+        database::removeFile(aside); // one left behind is removed by the next start's recovery
+    return placed;
 }
 
 } // namespace
@@ -132,11 +169,12 @@ QString backupRefusal(database::Connection& candidate)
     return QString();
 }
 
-void restoreDatabase(const QString& backupPath, const QString& livePath)
+PlacedFile restoreDatabase(const QString& backupPath, const QString& livePath)
 {
     recoverDatabaseFolder(livePath);
+    database::ExclusiveLock lock(livePath, DbPassword.toUtf8());
     database::TemporaryCopy copy = checkedCopy(backupPath, livePath);
-    install(copy, livePath);
+    return install(copy, livePath, lock);
 }
 
 } // namespace quillmark

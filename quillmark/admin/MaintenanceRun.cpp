@@ -1,6 +1,7 @@
 #include "quillmark/admin/MaintenanceRun.h"
 
 #include "platform/database/Connection.h"
+#include "platform/database/DatabaseCopy.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/services/MessageService.h"
 #include "quillmark/common/mDateBase.h"
@@ -24,6 +25,28 @@ void BusyWindow::finish(const QString& outcomeCaption)
 {
     m_window->setWindowTitle(outcomeCaption);
     m_window->unsetCursor();
+}
+
+RunReport runAndReport(const std::function<PlacedFile()>& run, const RunTexts& texts)
+{
+    using services::MessageIcon;
+    try {
+        const PlacedFile placed = run();
+        if (placed.notConfirmed.isEmpty())
+            return {RunOutcome::Done, texts.doneCaption, texts.doneText, QStringLiteral("成功"), MessageIcon::Information};
+        return {RunOutcome::NotConfirmed, texts.notConfirmedCaption, texts.notConfirmedText + QLatin1Char('\n') + placed.notConfirmed,
+                QStringLiteral("警告"), MessageIcon::Warning};
+    } catch (const database::Error& error) {
+        const auto* copyError = dynamic_cast<const database::CopyError*>(&error);
+        return {RunOutcome::Failed, texts.failedCaption, texts.failedText(error, copyError ? copyError->systemError() : 0),
+                QStringLiteral("失败"), texts.failedIcon};
+    }
+}
+
+void showRunReport(QWidget* window, BusyWindow& busy, const RunReport& report)
+{
+    busy.finish(report.caption);
+    services::showMessage(window, report.text, report.title, report.icon);
 }
 
 void offerQuitAfterSuccess(QPushButton* run, QPushButton* quit)

@@ -1,14 +1,22 @@
 #pragma once
 // What the backup, restore and cleanup windows share while an operation runs: the caption tells
 // the progress and the pointer over the window is the wait cursor; afterwards the caption tells
-// the outcome. Also the errno groups that get messages of their own, and the reopen that every
-// failed backup or restore ends with.
+// the outcome. Also the errno groups that get messages of their own, the reopen that every
+// failed backup or restore ends with, and how a run's outcome is told to the operator.
+#include "platform/services/MessageService.h"
+
 #include <QString>
+#include <functional>
 
 class QPushButton;
 class QWidget;
 
+namespace database {
+class Error;
+}
+
 namespace quillmark {
+
 
 class BusyWindow
 {
@@ -23,6 +31,48 @@ public:
 private:
     QWidget* m_window;
 };
+
+// How a backup or restore ended that put its new file in place.
+struct PlacedFile
+{
+    // Why the new file is not confirmed on disk (its folder could not be flushed, so a power loss
+    // may still undo the step); "" when it is.
+    QString notConfirmed;
+};
+
+// How a backup or restore ended: its new file in place and on disk; in place but not confirmed
+// on disk; or failed, the earlier file left as it was.
+enum class RunOutcome { Done, NotConfirmed, Failed };
+
+// What a backup or restore window shows when a run ends: the window's caption, then one message.
+struct RunReport
+{
+    RunOutcome outcome = RunOutcome::Failed;
+    QString caption;
+    QString text;
+    QString title;
+    services::MessageIcon icon = services::MessageIcon::None;
+};
+
+// The texts of one kind of run (backup, restore).
+struct RunTexts
+{
+    QString doneCaption;
+    QString doneText;
+    // Followed by a line break and the reason.
+    QString notConfirmedCaption;
+    QString notConfirmedText;
+    QString failedCaption;
+    services::MessageIcon failedIcon;
+    // The message of a failure; every failure leaves the earlier file in place.
+    std::function<QString(const database::Error&, int systemError)> failedText;
+};
+
+// Runs run and tells how it ended in texts' words; a database::Error it throws is a failure.
+RunReport runAndReport(const std::function<PlacedFile()>& run, const RunTexts& texts);
+
+// Shows report over window: the caption, then the message.
+void showRunReport(QWidget* window, BusyWindow& busy, const RunReport& report);
 
 // After a successful run: the run's button is disabled and the quit button takes the focus. Called
 // once the window takes input again, since a disabled window gives no widget the focus.

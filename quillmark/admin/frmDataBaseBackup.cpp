@@ -22,10 +22,32 @@
 
 namespace quillmark {
 
-void backUpDatabase(const QString& target)
+PlacedFile backUpDatabase(const QString& target)
 {
     closeSharedDatabase();
-    database::copyDatabase(liveDatabasePath(), DbPassword.toUtf8(), target);
+    try {
+        database::copyDatabase(liveDatabasePath(), DbPassword.toUtf8(), target);
+    } catch (const database::UnconfirmedError& error) {
+        return {error.text()};
+    }
+    return {};
+}
+
+RunReport reportBackup(const std::function<PlacedFile()>& backUp)
+{
+    RunTexts texts;
+    texts.doneCaption = QStringLiteral("备份完成！");
+    texts.doneText = QStringLiteral("数据备份成功");
+    texts.notConfirmedCaption = QStringLiteral("备份完成，但未能确认已写入磁盘！");
+    texts.notConfirmedText = QStringLiteral("备份文件已写好，但未能确认已写入磁盘；若此时断电或拔出设备，备份文件可能"
+                                            "仍是以前的或者丢失，建议再备份一次。原因：");
+    texts.failedCaption = QStringLiteral("备份失败！");
+    texts.failedIcon = services::MessageIcon::Warning;
+    texts.failedText = [](const database::Error& error, int systemError) {
+        return isDeviceNotReady(systemError) ? QStringLiteral("指定的设备没有准备好,请检查后重试!")
+                                             : QString::number(systemError) + QLatin1Char('\n') + error.text();
+    };
+    return runAndReport(backUp, texts);
 }
 
 frmDataBaseBackup::frmDataBaseBackup(QWidget* parent)
@@ -61,21 +83,20 @@ QString frmDataBaseBackup::makeFolder(const QString& folder)
     return QFileInfo(folder).absoluteFilePath();
 }
 
-// Steps that run while the connection is closed; returns the backup's full path.
-QString frmDataBaseBackup::backUp()
+// Steps that run while the connection is closed; target becomes the backup's full path.
+PlacedFile frmDataBaseBackup::backUp(QString& target)
 {
     const QString folder = makeFolder(ui->TxtDir->text());
     if (folder != ui->TxtDir->text())
         ui->TxtDir->setText(folder);
     const QString name =
         QStringLiteral("InvoiceBackup") + services::Clock::now().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".BF");
-    const QString target = QDir(folder).filePath(name);
-    backUpDatabase(target);
+    target = QDir(folder).filePath(name);
+    const PlacedFile placed = backUpDatabase(target);
     QSettings settings(QStringLiteral("Quillmark"), QStringLiteral("Quillmark"));
     settings.setValue(QStringLiteral("%1/%2").arg(QLatin1String(kBackupSettingsGroup), QLatin1String(kBackupSettingsKey)),
                       target);
-    OpenDbConnection(liveDatabasePath());
-    return target;
+    return placed;
 }
 
 void frmDataBaseBackup::onBackup()
@@ -88,21 +109,11 @@ void frmDataBaseBackup::onBackup()
     }
     BusyWindow busy(this, QStringLiteral("正在备份数据,请稍候..."));
     QString target;
-    try {
-        target = backUp();
-    } catch (const database::Error& error) {
-        reopenAfterFailure(this);
-        busy.finish(QStringLiteral("备份失败！"));
-        const auto* copyError = dynamic_cast<const database::CopyError*>(&error);
-        const int number = copyError ? copyError->systemError() : 0;
-        services::showMessage(this,
-                              isDeviceNotReady(number) ? QStringLiteral("指定的设备没有准备好,请检查后重试!")
-                                                       : QString::number(number) + QLatin1Char('\n') + error.text(),
-                              QStringLiteral("失败"), MessageIcon::Warning);
+    const RunReport report = reportBackup([&] { return backUp(target); });
+    reopenAfterFailure(this);
+    showRunReport(this, busy, report);
+    if (report.outcome != RunOutcome::Done)
         return;
-    }
-    busy.finish(QStringLiteral("备份完成！"));
-    services::showMessage(this, QStringLiteral("数据备份成功"), QStringLiteral("成功"), MessageIcon::Information);
     ui->TxtDir->setText(target);
     offerQuitAfterSuccess(ui->CmdBackup, ui->CmdQuit);
 }

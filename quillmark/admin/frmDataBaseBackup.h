@@ -3,6 +3,8 @@
 // Copies the database file into a backup file "InvoiceBackup" + yyyymmdd + ".BF" in a folder the
 // operator picks. The copy is made while the shared connection is closed and checked before it
 // replaces a backup of the same day; the connection is reopened in every outcome.
+#include "quillmark/admin/MaintenanceRun.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -24,15 +26,19 @@ private:
     void onBrowse();
     void onBackup();
     QString makeFolder(const QString& folder);
-    QString backUp();
+    PlacedFile backUp(QString& target);
 
     std::unique_ptr<Ui::frmDataBaseBackup> ui;
 };
 
 // Copies the program's database file to target while the shared connection is closed (it stays
 // closed). Leftovers of a backup cut short in target's folder are removed first. Throws
-// database::CopyError.
-void backUpDatabase(const QString& target);
+// database::CopyError, and an earlier file at target is then untouched; when the new file is in
+// place but its folder could not be flushed, the result says why.
+PlacedFile backUpDatabase(const QString& target);
+
+// Runs backUp (backUpDatabase) and tells how it ended, as the window reports it.
+RunReport reportBackup(const std::function<PlacedFile()>& backUp);
 
 // Where the last backup's path is recorded (per-user settings of the program).
 inline constexpr const char* kBackupSettingsGroup = "DataBackup";

@@ -51,23 +51,34 @@ void frmDataRenew::onRenew()
         return;
     }
     BusyWindow busy(this, QStringLiteral("正在恢复数据,请稍候..."));
-    try {
-        restoreDatabase(ui->TxtDir->text(), liveDatabasePath());
-    } catch (const database::Error& error) {
-        reopenAfterFailure(this);
-        busy.finish(QStringLiteral("数据恢复失败！"));
-        const auto* copyError = dynamic_cast<const database::CopyError*>(&error);
-        const int number = copyError ? copyError->systemError() : 0;
-        services::showMessage(this,
-                              isNotFound(number) ? QStringLiteral("指定的备份文件未找到，恢复失败！")
-                                                 : error.text() + QString::number(number),
-                              QStringLiteral("失败"), MessageIcon::Critical);
+    const QString backup = ui->TxtDir->text();
+    const RunReport report = reportRestore([&] { return restoreDatabase(backup, liveDatabasePath()); });
+    reopenAfterFailure(this);
+    showRunReport(this, busy, report);
+    if (report.outcome == RunOutcome::Done)
+        offerQuitAfterSuccess(ui->CmdRenew, ui->CmdQuit);
+    else
         ui->TxtDir->setFocus();
-        return;
-    }
-    busy.finish(QStringLiteral("恢复完成！"));
-    services::showMessage(this, QStringLiteral("数据恢复成功"), QStringLiteral("成功"), MessageIcon::Information);
-    offerQuitAfterSuccess(ui->CmdRenew, ui->CmdQuit);
+}
+
+RunReport reportRestore(const std::function<PlacedFile()>& restore)
+{
+    RunTexts texts;
+    texts.doneCaption = QStringLiteral("恢复完成！");
+    texts.doneText = QStringLiteral("数据恢复成功");
+    texts.notConfirmedCaption = QStringLiteral("恢复完成，但未能确认已写入磁盘！");
+    texts.notConfirmedText = QStringLiteral("数据已恢复，程序现在使用的是备份中的数据，但未能确认已写入磁盘；"
+                                            "若此时断电，重新启动后可能仍是恢复前的数据。原因：");
+    texts.failedCaption = QStringLiteral("数据恢复失败！");
+    texts.failedIcon = services::MessageIcon::Critical;
+    texts.failedText = [](const database::Error& error, int systemError) {
+        if (isNotFound(systemError))
+            return QStringLiteral("指定的备份文件未找到，恢复失败！");
+        if (systemError == kDatabaseInUseError)
+            return QStringLiteral("另一个程序正在使用数据库，恢复未进行，原数据未改动。\n请先关闭使用数据库的其他程序，再恢复数据！");
+        return error.text() + QString::number(systemError);
+    };
+    return runAndReport(restore, texts);
 }
 
 } // namespace quillmark

@@ -2,6 +2,8 @@
 // The database restore window.
 // Puts a backup file chosen by the operator in place of the database file. Only a sound backup of
 // this installation is taken; anything else is refused and the live database stays open as it was.
+#include "quillmark/admin/MaintenanceRun.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -25,5 +27,8 @@ private:
 
     std::unique_ptr<Ui::frmDataRenew> ui;
 };
+
+// Runs restore (restoreDatabase) and tells how it ended, as the window reports it.
+RunReport reportRestore(const std::function<PlacedFile()>& restore);
 
 } // namespace quillmark

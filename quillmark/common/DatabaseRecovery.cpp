@@ -8,6 +8,20 @@ namespace quillmark {
 
 QString beforeRestorePath(const QString& livePath) { return livePath + QStringLiteral(".before-restore"); }
 
+namespace {
+
+// Renames the kept old database back in place; once renamed, a folder that could not be flushed
+// does not stop the start: the file is in place either way.
+void putBack(const QString& aside, const QString& livePath)
+{
+    try {
+        database::renameFile(aside, livePath);
+    } catch (const database::UnconfirmedError&) {
+    }
+}
+
+} // namespace
+
 void recoverDatabaseFolder(const QString& livePath)
 {
     const QString aside = beforeRestorePath(livePath);
@@ -15,7 +29,7 @@ void recoverDatabaseFolder(const QString& livePath)
         if (QFileInfo::exists(livePath))
             database::removeFile(aside);
         else
-            database::renameFile(aside, livePath);
+            putBack(aside, livePath);
     }
     database::removeStaleCopies(QFileInfo(livePath).absolutePath());
 }

@@ -14,7 +14,8 @@ QString beforeRestorePath(const QString& livePath);
 // Recovers what an interrupted restore or backup left beside the database file at livePath: an
 // old database kept aside goes back in place when the live file is missing (earlier builds moved it
 // away before renaming the new one in) and is removed otherwise; temporary copies no process holds
-// and their journals are removed. The database's own journal ("-journal") is never touched: SQLite
+// and their journals are removed. Anything of those names that is not a regular file (a FIFO, a
+// link) is neither opened nor removed. The database's own journal ("-journal") is never touched: SQLite
 // rolls a cut transaction back from it. Throws database::CopyError when the old database cannot be
 // put back.
 void recoverDatabaseFolder(const QString& livePath);

@@ -9,18 +9,55 @@
 #include "quillmark/common/DbPasswordFile.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/common/mDateBase.h"
+#include "quillmark/admin/frmDataBaseBackup.h"
 #include "quillmark/shell/Login.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using testing_support::readFileBytes;
 using testing_support::writeFileBytes;
+
+// A FIFO whose both ends this test holds open: code that opens it goes on instead of waiting for
+// ever for the other end, and is caught by what it does with it.
+class OpenFifo
+{
+public:
+    explicit OpenFifo(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        EXPECT_EQ(::mkfifo(m_path.constData(), 0600), 0);
+        m_reader = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        m_writer = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+        EXPECT_TRUE(m_reader >= 0 && m_writer >= 0);
+    }
+    ~OpenFifo()
+    {
+        ::close(m_reader);
+        ::close(m_writer);
+        ::unlink(m_path.constData());
+    }
+    OpenFifo(const OpenFifo&) = delete;
+    OpenFifo& operator=(const OpenFifo&) = delete;
+
+    bool isStillThere() const
+    {
+        struct stat file {};
+        return ::lstat(m_path.constData(), &file) == 0 && S_ISFIFO(file.st_mode);
+    }
+
+private:
+    QByteArray m_path;
+    int m_reader = -1;
+    int m_writer = -1;
+};
 
 class StartRecovery : public shell_testing::ShellFixture
 {
@@ -106,6 +143,45 @@ TEST_F(StartRecovery, KeepsWhatAnotherProcessHoldsAndTheDatabasesOwnJournal)
     QStringList left = files();
     left.sort();
     EXPECT_EQ(left, expected);
+}
+
+// A FIFO named like a leftover (in the program folder or a backup folder, which may be a shared
+// stick) is never opened or waited on, and left where it is.
+TEST_F(StartRecovery, AFifoNamedLikeALeftoverIsLeftAloneByTheStartAndTheBackup)
+{
+    execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('live')"));
+    const QString backups = QDir(folderPath()).filePath(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QString backup = QDir(backups).filePath(QStringLiteral("InvoiceBackup20260305.BF"));
+    quillmark::AppPath = folderPath() + u'/';
+    quillmark::DbPassword = quillmark::readDbPassword(folderPath());
+    struct Case
+    {
+        const char* name;
+        QString fifo;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"the old file kept by a restore", aside(), [&] { EXPECT_EQ(startProgram(), QStringList{QStringLiteral("系统管理员")}); }},
+        {"a copy in the program folder", QDir(folderPath()).filePath(QStringLiteral(".copy-Fifo01")),
+         [&] { EXPECT_EQ(startProgram(), QStringList{QStringLiteral("系统管理员")}); }},
+        {"a copy in the backup folder", QDir(backups).filePath(QStringLiteral(".copy-Fifo02")),
+         [&] { EXPECT_EQ(quillmark::backUpDatabase(backup).notConfirmed, QString()); }},
+        {"a copy's journal in the backup folder", QDir(backups).filePath(QStringLiteral(".copy-Fifo03-journal")),
+         [&] { EXPECT_EQ(quillmark::backUpDatabase(backup).notConfirmed, QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OpenFifo fifo(c.fifo);
+        c.run();
+        EXPECT_TRUE(fifo.isStillThere());
+        EXPECT_EQ(codes(), QStringList{QStringLiteral("live")});
+    }
+    database::Connection copy;
+    copy.open(backup, quillmark::readDbPassword(folderPath()).toUtf8());
+    database::Recordset rows;
+    rows.open(copy, QStringLiteral("SELECT FPDM FROM FPDM"));
+    EXPECT_EQ(rows.text(QStringLiteral("FPDM")), QStringLiteral("live"));
 }
 
 } // namespace

@@ -133,4 +133,17 @@ TEST_F(DatabaseRestore, TheBackupCheckNamesTheFirstDifferenceTablesFirst)
     }
 }
 
+// Restoring is the remedy for a damaged database: SQLite's lock is taken on a file whose first page
+// no key opens all the same.
+TEST_F(DatabaseRestore, ASoundBackupReplacesADamagedLiveDatabase)
+{
+    const QString sound = backup(QStringLiteral("sound.BF"), {QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('backup')")});
+    quillmark::SharedConnection->close();
+    testing_support::writeFileBytes(databasePath(), QByteArray(4096, 'x'));
+
+    EXPECT_EQ(quillmark::restoreDatabase(sound, databasePath()).notConfirmed, QString());
+    EXPECT_EQ(sharedCodes(), QStringList{QStringLiteral("backup")});
+    EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("Invoice.key"), QStringLiteral("Invoice.mdb")}));
+}
+
 } // namespace

@@ -1,11 +1,15 @@
 // A restore, a backup and the setup tool, each run in a process of its own and killed at every call
 // that changes files or puts them on disk (strace injects SIGKILL at the n-th call of one system
 // call, n = 1, 2, ... until a run completes). After each kill the program's start must find the
-// old or the new data, never none, and the next run must leave no leftovers. Each group of system
-// calls is a test of its own, so each stays short.
+// old or the new data, never none, and the next run must leave no leftovers. The same calls fail
+// with an I/O error instead: the run's message must then say truthfully which database is live.
+// Each group of system calls is a test of its own, so each stays short. Last, a second program
+// inside the database: one cut short in a write, one holding a write transaction.
 #include "platform/database/Connection.h"
 #include "platform/database/DatabaseCopy.h"
 #include "platform/database/Recordset.h"
+#include "quillmark/admin/DatabaseRestore.h"
+#include "quillmark/admin/frmDataRenew.h"
 #include "quillmark/common/DatabaseRecovery.h"
 #include "quillmark/common/DbPasswordFile.h"
 #include "quillmark/common/mDateBase.h"
@@ -17,9 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,30 +59,51 @@ struct RunOutcome
 {
     bool killed = false;
     int exitCode = 0;
-    QString errors;
+    QString output;   // standard output and standard error
+    bool injected = false; // strace made the chosen call fail or killed the program there
 };
 
-// Runs program; with a step, under strace, which kills it at the n-th call of that system call.
-RunOutcome runProgram(const QString& program, const QStringList& arguments, const QString& step = {}, int n = 0)
+// A fault strace injects at the n-th call of a system call: "signal=SIGKILL" or "error=EIO".
+struct Injection
 {
-    QProcess process;
+    QString call;
+    int n = 0;
+    QString fault = QStringLiteral("signal=SIGKILL");
+};
+
+QProcessEnvironment childEnvironment()
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The key derivation allocates in every round; without ASan's quarantine a run takes under a
     // second instead of several.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:quarantine_size_mb=0"));
-    process.setProcessEnvironment(environment);
-    if (step.isEmpty()) {
+    return environment;
+}
+
+// Runs program; with an injection, under strace, which logs the call to a file to tell whether the
+// fault was injected (fewer calls than n run the program untouched).
+RunOutcome runProgram(const QString& program, const QStringList& arguments, const std::optional<Injection>& injection = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(childEnvironment());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("strace.log"));
+    if (!injection) {
         process.start(program, arguments);
     } else {
         process.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
-                      QStringList{"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + step, "-e",
-                                  QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(step).arg(n), "--", program}
+                      QStringList{"-f", "-qq", "-o", log, "-e", "trace=" + injection->call, "-e",
+                                  QStringLiteral("inject=%1:%2:when=%3").arg(injection->call, injection->fault).arg(injection->n),
+                                  "--", program}
                           + arguments);
     }
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitStatus() == QProcess::CrashExit, process.exitCode(),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    const bool killed = process.exitStatus() == QProcess::CrashExit;
+    // A kill ends the program before strace logs the call.
+    return {killed, process.exitCode(), QString::fromLocal8Bit(process.readAll()),
+            injection && (killed || readFileBytes(log).contains("INJECTED"))};
 }
 
 QStringList filesIn(const QString& folder)
@@ -123,7 +150,8 @@ void replaceCodes(const QString& path, const QString& key, const QStringList& co
         connection.execute(sql);
 }
 
-class InterruptedRuns : public ::testing::TestWithParam<StepGroup>
+// A program folder made from a template, runs of the program on it and its start.
+class ProgramFolderRuns : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -166,31 +194,54 @@ protected:
         return codes;
     }
 
-    // Runs program on a fresh copy of the template folder once per call of each system call of
-    // the group, killed at that call, until a run completes; afterKill looks at what each kill
-    // left. Returns the kills.
-    int killAtEachStep(const QString& program, const QStringList& arguments, const std::function<void()>& afterKill)
+    // A backup of the template's database whose codes are replaced.
+    QString makeBackup(const QString& key, const QStringList& codes, const QStringList& more = {},
+                       const QString& name = QStringLiteral("backup.BF"))
     {
-        int kills = 0;
-        for (const QString& step : GetParam().calls) {
-            for (int n = 1;; ++n) {
-                copyFolder(templateFolder(), runFolder());
-                const RunOutcome run = runProgram(program, arguments, step, n);
-                if (!run.killed) {
-                    EXPECT_EQ(run.exitCode, 0) << step.toStdString() << ' ' << n << ": " << run.errors.toStdString();
-                    break;
-                }
-                SCOPED_TRACE(QStringLiteral("killed at %1 number %2").arg(step).arg(n).toStdString());
-                ++kills;
-                afterKill();
-                if (HasFailure() || n > 200)
-                    return kills;
-            }
-        }
-        return kills;
+        const QString backup = path(name);
+        database::copyDatabase(QDir(templateFolder()).filePath(quillmark::kDatabaseFileName), key.toUtf8(), backup);
+        replaceCodes(backup, key, codes, more);
+        return backup;
     }
 
     QTemporaryDir root;
+};
+
+class InterruptedRuns : public ProgramFolderRuns, public ::testing::WithParamInterface<StepGroup>
+{
+protected:
+    // Runs program on a fresh copy of the template folder once per call of each system call of
+    // the group, with fault injected at that call, until a run passes all of them; afterFault
+    // looks at what each faulty run left. Returns the runs with an injected fault.
+    int injectAtEachStep(const QString& program, const QStringList& arguments, const QString& fault,
+                         const std::function<void(const RunOutcome&)>& afterFault)
+    {
+        int faults = 0;
+        for (const QString& step : GetParam().calls) {
+            for (int n = 1;; ++n) {
+                copyFolder(templateFolder(), runFolder());
+                const RunOutcome run = runProgram(program, arguments, Injection{step, n, fault});
+                if (!run.injected) {
+                    EXPECT_EQ(run.exitCode, 0) << step.toStdString() << ' ' << n << ": " << run.output.toStdString();
+                    break;
+                }
+                SCOPED_TRACE(QStringLiteral("%1 at %2 number %3").arg(fault, step).arg(n).toStdString());
+                ++faults;
+                afterFault(run);
+                if (HasFailure() || n > 200)
+                    return faults;
+            }
+        }
+        return faults;
+    }
+
+    int killAtEachStep(const QString& program, const QStringList& arguments, const std::function<void()>& afterKill)
+    {
+        return injectAtEachStep(program, arguments, QStringLiteral("signal=SIGKILL"), [&](const RunOutcome& run) {
+            EXPECT_TRUE(run.killed);
+            afterKill();
+        });
+    }
 };
 
 TEST_P(InterruptedRuns, ARestoreKilledAtAnyStepLeavesTheOldOrTheNewDatabase)
@@ -199,9 +250,7 @@ TEST_P(InterruptedRuns, ARestoreKilledAtAnyStepLeavesTheOldOrTheNewDatabase)
     const QStringList newCodes = {"new-1"};
     const QString key = makeTemplate(oldCodes);
     // A backup of an earlier build (without the newest indexes), so the check adds them to the copy.
-    const QString backup = path(QStringLiteral("backup.BF"));
-    database::copyDatabase(QDir(templateFolder()).filePath(quillmark::kDatabaseFileName), key.toUtf8(), backup);
-    replaceCodes(backup, key, newCodes, {"DROP INDEX InvoiceByType", "DROP INDEX InvoiceByCode"});
+    const QString backup = makeBackup(key, newCodes, {"DROP INDEX InvoiceByType", "DROP INDEX InvoiceByCode"});
     const QString next = path(QStringLiteral("next"));
 
     const int kills = killAtEachStep(builtProgram("interrupted_run"), {"restore", backup, runFolder()}, [&] {
@@ -215,7 +264,7 @@ TEST_P(InterruptedRuns, ARestoreKilledAtAnyStepLeavesTheOldOrTheNewDatabase)
 
         // The next restore into the folder as the kill left it.
         const RunOutcome again = runProgram(builtProgram("interrupted_run"), {"restore", backup, next});
-        EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
+        EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
         EXPECT_EQ(filesIn(next), kProgramFiles);
         EXPECT_EQ(codesOf(QDir(next).filePath(quillmark::kDatabaseFileName), key), newCodes);
     });
@@ -242,7 +291,7 @@ TEST_P(InterruptedRuns, ABackupKilledAtAnyStepLeavesTheLiveDatabaseAndTheDaysBac
         EXPECT_TRUE(kept == earlierCodes || kept == liveCodes) << kept.join(u' ').toStdString();
 
         const RunOutcome again = runProgram(builtProgram("interrupted_run"), {"backup", runFolder(), target});
-        EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
+        EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
         EXPECT_EQ(filesIn(backups), QStringList{"InvoiceBackup20260305.BF"});
         EXPECT_EQ(codesOf(target, key), liveCodes);
     });
@@ -263,7 +312,7 @@ TEST_P(InterruptedRuns, TheSetupToolKilledAtAnyStepNeverChangesAnExistingPasswor
         EXPECT_EQ(readFileBytes(QDir(runFolder()).filePath(quillmark::kDbPasswordFileName)), keyBytes);
         const bool made = QFileInfo::exists(live());
         const RunOutcome again = runProgram(setupTool, {"--dir", runFolder()});
-        EXPECT_EQ(again.exitCode, made ? 1 : 0) << again.errors.toStdString();
+        EXPECT_EQ(again.exitCode, made ? 1 : 0) << again.output.toStdString();
         EXPECT_EQ(readFileBytes(QDir(runFolder()).filePath(quillmark::kDbPasswordFileName)), keyBytes);
         EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
         EXPECT_EQ(codesOf(live(), key), QStringList{});
@@ -273,7 +322,170 @@ TEST_P(InterruptedRuns, TheSetupToolKilledAtAnyStepNeverChangesAnExistingPasswor
     }
 }
 
+// Exit codes of interrupted_run restore and backup.
+constexpr int kPlacedOnDisk = 0;
+constexpr int kFailed = 3;
+constexpr int kPlacedNotConfirmed = 4;
+
+TEST_P(InterruptedRuns, ARestoreFailingAtAnyStepSaysWhichDatabaseIsLive)
+{
+    const QStringList oldCodes = {"old-1", "old-2"};
+    const QStringList newCodes = {"new-1"};
+    const QString key = makeTemplate(oldCodes);
+    const QString backup = makeBackup(key, newCodes, {"DROP INDEX InvoiceByType"});
+    QSet<int> outcomes;
+
+    const int faults = injectAtEachStep(builtProgram("interrupted_run"), {"restore", backup, runFolder()},
+                                        QStringLiteral("error=EIO"), [&](const RunOutcome& run) {
+        SCOPED_TRACE(run.output.toStdString());
+        outcomes.insert(run.exitCode);
+        const QStringList codes = startProgram(key);
+        switch (run.exitCode) {
+        case kFailed:
+            EXPECT_TRUE(run.output.startsWith(QStringLiteral("数据恢复失败！")));
+            EXPECT_EQ(codes, oldCodes);
+            break;
+        case kPlacedNotConfirmed:
+            EXPECT_TRUE(run.output.contains(QStringLiteral("程序现在使用的是备份中的数据，但未能确认已写入磁盘")));
+            EXPECT_EQ(codes, newCodes);
+            break;
+        case kPlacedOnDisk:
+            EXPECT_TRUE(run.output.contains(QStringLiteral("数据恢复成功")));
+            EXPECT_EQ(codes, newCodes);
+            break;
+        default:
+            ADD_FAILURE() << "exit code " << run.exitCode;
+        }
+        EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
+    });
+    EXPECT_GE(faults, 1);
+    if (GetParam().name == std::string("fsync")) { // the flush of the folder after the rename
+        EXPECT_TRUE(outcomes.contains(kPlacedNotConfirmed));
+    }
+}
+
+TEST_P(InterruptedRuns, ABackupFailingAtAnyStepSaysSoOnlyWhenTheDaysBackupIsUntouched)
+{
+    const QStringList liveCodes = {"live-1", "live-2"};
+    const QString key = makeTemplate(liveCodes);
+    const QString templateBackups = QDir(templateFolder()).filePath(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(templateBackups));
+    const QString earlier = QDir(templateBackups).filePath(QStringLiteral("InvoiceBackup20260305.BF"));
+    database::copyDatabase(QDir(templateFolder()).filePath(quillmark::kDatabaseFileName), key.toUtf8(), earlier);
+    replaceCodes(earlier, key, {"earlier"});
+    const QByteArray earlierBytes = readFileBytes(earlier);
+    const QString backups = QDir(runFolder()).filePath(QStringLiteral("backups"));
+    const QString target = QDir(backups).filePath(QStringLiteral("InvoiceBackup20260305.BF"));
+
+    injectAtEachStep(builtProgram("interrupted_run"), {"backup", runFolder(), target}, QStringLiteral("error=EIO"),
+                     [&](const RunOutcome& run) {
+        SCOPED_TRACE(run.output.toStdString());
+        EXPECT_EQ(startProgram(key), liveCodes);
+        EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
+        if (run.exitCode == kFailed) {
+            EXPECT_TRUE(run.output.startsWith(QStringLiteral("备份失败！")));
+            EXPECT_EQ(readFileBytes(target), earlierBytes);
+        } else {
+            EXPECT_TRUE(run.exitCode == kPlacedOnDisk || run.exitCode == kPlacedNotConfirmed) << run.exitCode;
+            EXPECT_EQ(run.output.contains(QStringLiteral("未能确认已写入磁盘")), run.exitCode == kPlacedNotConfirmed);
+            EXPECT_EQ(codesOf(target, key), liveCodes);
+        }
+        const RunOutcome again = runProgram(builtProgram("interrupted_run"), {"backup", runFolder(), target});
+        EXPECT_EQ(again.exitCode, kPlacedOnDisk) << again.output.toStdString();
+        EXPECT_EQ(filesIn(backups), QStringList{"InvoiceBackup20260305.BF"});
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStep, InterruptedRuns, ::testing::ValuesIn(kStepGroups),
                          [](const ::testing::TestParamInfo<StepGroup>& info) { return std::string(info.param.name); });
+
+// The program running on the run folder while a second program uses the same database.
+class SecondProgram : public ProgramFolderRuns
+{
+protected:
+    void runTheProgram(const QString& key)
+    {
+        copyFolder(templateFolder(), runFolder());
+        quillmark::AppPath = runFolder() + u'/';
+        quillmark::DbPassword = key;
+        quillmark::OpenDbConnection(live());
+    }
+    QString journal() const { return live() + QStringLiteral("-journal"); }
+};
+
+QString integrityOf(const QString& path, const QString& key)
+{
+    database::Connection connection;
+    connection.open(path, key.toUtf8());
+    database::Recordset verdict;
+    verdict.open(connection, QStringLiteral("PRAGMA integrity_check"));
+    return verdict.value(0).toString();
+}
+
+TEST_F(SecondProgram, OneCutShortInAWriteIsRolledBackIntoTheOldFileBeforeARestoreReplacesIt)
+{
+    const QStringList oldCodes = {"old-1", "old-2"};
+    const QStringList newCodes = {"new-1"};
+    const QString key = makeTemplate(oldCodes);
+    struct Case
+    {
+        const char* name;
+        QString backup;
+        quillmark::RunOutcome outcome;
+        QStringList codes;
+    };
+    const std::vector<Case> cases = {
+        {"a refused backup", makeBackup(key, newCodes, {"CREATE TABLE Orders (ID INTEGER)"}, QStringLiteral("refused.BF")),
+         quillmark::RunOutcome::Failed, oldCodes},
+        {"a sound backup", makeBackup(key, newCodes, {}, QStringLiteral("sound.BF")), quillmark::RunOutcome::Done, newCodes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runTheProgram(key);
+        const RunOutcome died = runProgram(builtProgram("interrupted_run"), {"die-writing", runFolder()});
+        ASSERT_TRUE(died.killed) << died.output.toStdString();
+        ASSERT_GT(QFileInfo(journal()).size(), 0);
+
+        const quillmark::RunReport report =
+            quillmark::reportRestore([&] { return quillmark::restoreDatabase(c.backup, live()); });
+        EXPECT_EQ(report.outcome, c.outcome) << report.text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(journal()));
+        quillmark::SharedConnection->close();
+        EXPECT_EQ(integrityOf(live(), key), QStringLiteral("ok"));
+        EXPECT_EQ(startProgram(key), c.codes);
+        EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
+    }
+}
+
+TEST_F(SecondProgram, OneHoldingAWriteTransactionRefusesTheRestoreAndKeepsItsRows)
+{
+    const QStringList oldCodes = {"old-1", "old-2"};
+    const QString key = makeTemplate(oldCodes);
+    const QString backup = makeBackup(key, {"new-1"});
+    runTheProgram(key);
+    QProcess holder;
+    holder.setProcessEnvironment(childEnvironment());
+    holder.setProcessChannelMode(QProcess::MergedChannels);
+    holder.start(builtProgram("interrupted_run"), {"hold", runFolder()});
+    QString said;
+    while (!said.contains(QStringLiteral("holding")) && holder.waitForReadyRead(120000))
+        said += QString::fromLocal8Bit(holder.readAll());
+    ASSERT_TRUE(said.contains(QStringLiteral("holding"))) << said.toStdString();
+
+    const quillmark::RunReport report = quillmark::reportRestore([&] { return quillmark::restoreDatabase(backup, live()); });
+    EXPECT_EQ(report.outcome, quillmark::RunOutcome::Failed);
+    EXPECT_EQ(report.caption, QStringLiteral("数据恢复失败！"));
+    EXPECT_TRUE(report.text.startsWith(QStringLiteral("另一个程序正在使用数据库，恢复未进行，原数据未改动。"))) << report.text.toStdString();
+
+    holder.write("\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(120000));
+    said += QString::fromLocal8Bit(holder.readAll());
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_TRUE(said.contains(QStringLiteral("committed"))) << said.toStdString();
+    quillmark::SharedConnection->close();
+    EXPECT_EQ(startProgram(key), oldCodes + QStringList{"held"});
+    EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
+}
 
 } // namespace
