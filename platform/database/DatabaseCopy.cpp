@@ -339,6 +339,32 @@ bool isBusy(int result) { return result == SQLITE_BUSY || result == SQLITE_LOCKE
     throw CopyError(QStringLiteral("\"%1\" is in use by another program: %2").arg(path, reason), EBUSY);
 }
 
+// The ID of another process that has the file open, 0 when none is seen. A connection that is
+// merely open takes no SQLite lock, yet would go on writing into the old file after a rename, so
+// the open descriptors of every process this user may inspect are compared with the file.
+pid_t otherProcessWithFileOpen(const QString& path)
+{
+    struct stat target{};
+    if (::stat(nativePath(path).constData(), &target) != 0)
+        return 0;
+    const pid_t self = ::getpid();
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& process : processes) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(process.toInt(&isNumber));
+        if (!isNumber || pid == self)
+            continue;
+        const QString fdFolder = QStringLiteral("/proc/%1/fd").arg(pid);
+        for (const QString& fd : QDir(fdFolder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat opened{};
+            if (::stat(QFile::encodeName(fdFolder + u'/' + fd).constData(), &opened) == 0
+                && opened.st_dev == target.st_dev && opened.st_ino == target.st_ino)
+                return pid;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 ExclusiveLock::ExclusiveLock(const QString& path, const QByteArray& key)
@@ -363,6 +389,8 @@ ExclusiveLock::ExclusiveLock(const QString& path, const QByteArray& key)
             throw CopyError(QStringLiteral("cannot lock \"%1\": %2").arg(path, lastErrorText(m_db)), error);
         if (begun != SQLITE_OK)
             takeWithoutReading(path); // the first page is no database for this key
+        if (const pid_t holder = otherProcessWithFileOpen(path); holder != 0)
+            throwInUse(path, QStringLiteral("process %1 has it open").arg(holder));
     } catch (...) {
         release();
         throw;

@@ -122,7 +122,9 @@ void linkFile(const QString& from, const QString& to);
 // Taking it rolls a transaction that a process cut short back into the file from its journal. A
 // file whose first page does not open with key (a damaged database) is locked all the same. Also
 // holds an flock on the file, as FileLock does. Throws CopyError: EBUSY when another connection
-// holds the database (a transaction, a read in progress), EINVAL when the path is no regular file.
+// holds the database (a transaction, a read in progress) or another process has the file open at
+// all (seen through /proc for the processes this user may inspect), EINVAL when the path is no
+// regular file.
 class ExclusiveLock
 {
 public:

@@ -411,6 +411,7 @@ protected:
         quillmark::OpenDbConnection(live());
     }
     QString journal() const { return live() + QStringLiteral("-journal"); }
+    void holdAndRestore(const char* mode);
 };
 
 QString integrityOf(const QString& path, const QString& key)
@@ -457,7 +458,14 @@ TEST_F(SecondProgram, OneCutShortInAWriteIsRolledBackIntoTheOldFileBeforeARestor
     }
 }
 
-TEST_F(SecondProgram, OneHoldingAWriteTransactionRefusesTheRestoreAndKeepsItsRows)
+TEST_F(SecondProgram, OneHoldingAWriteTransactionRefusesTheRestoreAndKeepsItsRows) { holdAndRestore("hold"); }
+
+// A connection merely open takes no lock, but would write into the old file after a rename.
+TEST_F(SecondProgram, OneWithTheDatabaseOnlyOpenRefusesTheRestoreAndKeepsItsRows) { holdAndRestore("open"); }
+
+// A second program inside the database, in the child program's mode ("hold": a write transaction;
+// "open": the database only open), refuses the restore and keeps the rows it adds afterwards.
+void SecondProgram::holdAndRestore(const char* mode)
 {
     const QStringList oldCodes = {"old-1", "old-2"};
     const QString key = makeTemplate(oldCodes);
@@ -466,7 +474,7 @@ TEST_F(SecondProgram, OneHoldingAWriteTransactionRefusesTheRestoreAndKeepsItsRow
     QProcess holder;
     holder.setProcessEnvironment(childEnvironment());
     holder.setProcessChannelMode(QProcess::MergedChannels);
-    holder.start(builtProgram("interrupted_run"), {"hold", runFolder()});
+    holder.start(builtProgram("interrupted_run"), {QString::fromLatin1(mode), runFolder()});
     QString said;
     while (!said.contains(QStringLiteral("holding")) && holder.waitForReadyRead(120000))
         said += QString::fromLocal8Bit(holder.readAll());

@@ -7,6 +7,9 @@
 //   interrupted_run hold <program folder>
 //       adds the code "held" in a write transaction, prints "holding", waits for a line on standard
 //       input, commits and prints "committed" (exit 0) or the failure (exit 3)
+//   interrupted_run open <program folder>
+//       the same with the database only open (no lock, no transaction) while it waits; then adds
+//       the code "held" in a statement of its own
 //   interrupted_run die-writing <program folder>
 //       changes every code and adds many more in one transaction with a tiny page cache, so pages
 //       of the file are overwritten, and kills itself before the commit: a hot journal is left
@@ -41,15 +44,21 @@ int exitCodeOf(const quillmark::RunReport& report)
     return 3;
 }
 
-int holdWriteTransaction(database::Connection& connection)
+// Waits, inside a write transaction or with the database only open, for a line on standard input.
+int holdDatabase(database::Connection& connection, bool inTransaction)
 {
-    connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    connection.execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('held')"));
+    if (inTransaction) {
+        connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        connection.execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('held')"));
+    }
     std::printf("holding\n");
     std::fflush(stdout);
     std::string line;
     std::getline(std::cin, line);
-    connection.execute(QStringLiteral("COMMIT"));
+    if (inTransaction)
+        connection.execute(QStringLiteral("COMMIT"));
+    else
+        connection.execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('held')"));
     std::printf("committed\n");
     return 0;
 }
@@ -70,10 +79,12 @@ int holdWriteTransaction(database::Connection& connection)
 int main(int argc, char** argv)
 {
     const bool twoPaths = argc == 4 && (std::strcmp(argv[1], "restore") == 0 || std::strcmp(argv[1], "backup") == 0);
-    const bool onePath = argc == 3 && (std::strcmp(argv[1], "hold") == 0 || std::strcmp(argv[1], "die-writing") == 0);
+    const bool onePath = argc == 3
+                         && (std::strcmp(argv[1], "hold") == 0 || std::strcmp(argv[1], "open") == 0
+                             || std::strcmp(argv[1], "die-writing") == 0);
     if (!twoPaths && !onePath) {
         std::fputs("usage: interrupted_run restore <backup> <folder> | backup <folder> <backup> | hold <folder> | "
-                   "die-writing <folder>\n",
+                   "open <folder> | die-writing <folder>\n",
                    stderr);
         return 2;
     }
@@ -85,8 +96,8 @@ int main(int argc, char** argv)
     const QString live = quillmark::AppPath + quillmark::kDatabaseFileName;
     try {
         quillmark::OpenDbConnection(live);
-        if (std::strcmp(argv[1], "hold") == 0)
-            return holdWriteTransaction(*quillmark::SharedConnection);
+        if (std::strcmp(argv[1], "hold") == 0 || std::strcmp(argv[1], "open") == 0)
+            return holdDatabase(*quillmark::SharedConnection, std::strcmp(argv[1], "hold") == 0);
         if (std::strcmp(argv[1], "die-writing") == 0)
             dieWriting(*quillmark::SharedConnection);
     } catch (const database::Error& error) {
