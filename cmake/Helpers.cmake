@@ -1,15 +1,3 @@
-# Adds every child folder of the current source folder that holds a CMakeLists.txt, in name order,
-# so a new subsystem folder joins the build without editing its parent.
-function(add_child_directories)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
-  list(SORT children)
-  foreach(child IN LISTS children)
-    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
-      add_subdirectory("${child}")
-    endif()
-  endforeach()
-endfunction()
-
 # qm_tree_includes(<target>): a test, benchmark or tool includes by the path from the top of the tree
 # ("quillmark/common/Money.h"). Libraries never do: each has a walled view (qm_wall).
 function(qm_tree_includes target)
