@@ -9,6 +9,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "bench/support/QtBenchMain.h"
 #include "platform/database/Connection.h"
+#include "platform/database/RowStore.h"
 #include "platform/services/MessageService.h"
 #include "platform/workbook/Workbook.h"
 #include "quillmark/common/mDateBase.h"
@@ -140,6 +141,22 @@ public:
         sqlite3_bind_int64(m_stmt, index, value);
         return *this;
     }
+    // Binds values already in the form the database stores them (see database::storedForm).
+    Raw& bind(const QVariantList& stored)
+    {
+        for (int i = 0; i < int(stored.size()); ++i) {
+            const QVariant& value = stored[i];
+            if (value.typeId() == QMetaType::LongLong)
+                integer(i + 1, value.toLongLong());
+            else if (value.typeId() == QMetaType::Double)
+                sqlite3_bind_double(m_stmt, i + 1, value.toDouble());
+            else if (value.typeId() == QMetaType::QString)
+                text(i + 1, value.toString().toUtf8());
+            else
+                sqlite3_bind_null(m_stmt, i + 1);
+        }
+        return *this;
+    }
     bool step() { return sqlite3_step(m_stmt) == SQLITE_ROW; }
     void reset() { sqlite3_reset(m_stmt); }
     QString column(int col) const
@@ -162,12 +179,18 @@ QByteArray isoText(const QDateTime& moment) { return moment.toString(Qt::ISODate
 
 // ----- the query -----
 
+// The invoices issued on the first given number of days.
+quillmark::InvoiceQuery queryOfDays(int days)
+{
+    quillmark::InvoiceCriteria criteria;
+    criteria.issued = {dayStart(0), dayEnd(days - 1)};
+    return quillmark::InvoiceQuery(criteria);
+}
+
 void QueryTotalsAndFirstPage(benchmark::State& state)
 {
     database::Connection& connection = queryDatabase();
-    quillmark::InvoiceCriteria criteria;
-    criteria.issued = {dayStart(0), dayEnd(int(state.range(0)) - 1)};
-    const quillmark::InvoiceQuery query(criteria);
+    const quillmark::InvoiceQuery query = queryOfDays(int(state.range(0)));
     qint64 count = 0;
     for (auto _ : state) {
         count = query.totals(connection).count;
@@ -186,14 +209,16 @@ void RawTotalsAndFirstPage(benchmark::State& state)
     sqlite3* db = queryDatabase().handle();
     const QByteArray first = isoText(dayStart(0));
     const QByteArray last = isoText(dayEnd(int(state.range(0)) - 1));
-    Raw totals(db, "SELECT count(*) AS N, total(CAST(round(AmountCharged * 10000) AS INTEGER)) AS Amount, "
-                   "total(CAST(round(SE * 10000) AS INTEGER)) AS Tax FROM Invoice WHERE ID > 0 AND DateIssue IS NOT NULL "
-                   "AND DateIssue BETWEEN ? AND ?");
+    // The totals statement is the one the query runs, taken from it, with its values as it binds them.
+    QVariantList totalsValues;
+    Raw totals(db, queryOfDays(int(state.range(0))).totalsSql(totalsValues).toUtf8().constData());
+    for (QVariant& value : totalsValues)
+        value = database::storedForm(value);
     Raw page(db, "SELECT ID, DateIssue, InvoiceCode, InvoiceNo, InvoiceState, Payer, AmountCharged, Issudby, SE, sl, "
                  "PayeeNO FROM Invoice WHERE ID > 0 AND DateIssue IS NOT NULL AND DateIssue BETWEEN ? AND ? "
                  "ORDER BY DateIssue, InvoiceNo, ID LIMIT ?");
     for (auto _ : state) {
-        totals.text(1, first).text(2, last);
+        totals.bind(totalsValues);
         totals.step();
         benchmark::DoNotOptimize(sqlite3_column_int64(totals.handle(), 0));
         totals.reset();

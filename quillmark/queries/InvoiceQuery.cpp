@@ -82,13 +82,18 @@ QString InvoiceQuery::filter(QVariantList& values) const
     return where;
 }
 
+QString InvoiceQuery::totalsSql(QVariantList& values) const
+{
+    values << fixedpoint::kLargestStoredReal << fixedpoint::kLargestStoredReal;
+    return QStringLiteral("SELECT count(*) AS N, ") + sumInParts(QStringLiteral("AmountCharged"))
+           + QStringLiteral(", ") + sumInParts(QStringLiteral("SE"))
+           + QStringLiteral(", total(abs(AmountCharged) > ? OR abs(SE) > ?) AS Beyond FROM Invoice") + filter(values);
+}
+
 InvoiceTotals InvoiceQuery::totals(database::Connection& connection) const
 {
-    QVariantList values{fixedpoint::kLargestStoredReal, fixedpoint::kLargestStoredReal};
-    const QString sql = QStringLiteral("SELECT count(*) AS N, ") + sumInParts(QStringLiteral("AmountCharged"))
-                        + QStringLiteral(", ") + sumInParts(QStringLiteral("SE"))
-                        + QStringLiteral(", total(abs(AmountCharged) > ? OR abs(SE) > ?) AS Beyond FROM Invoice")
-                        + filter(values);
+    QVariantList values;
+    const QString sql = totalsSql(values);
     database::Recordset row;
     row.open(connection, sql, values);
     InvoiceTotals totals;

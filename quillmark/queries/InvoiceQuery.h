@@ -76,6 +76,8 @@ public:
     const InvoiceCriteria& criteria() const { return m_criteria; }
 
     InvoiceTotals totals(database::Connection& connection) const;
+    // The aggregate statement totals() runs; the values it binds are appended in order.
+    QString totalsSql(QVariantList& values) const;
 
     // Opens rows on at most limit rows of the result, after the given key or from the start.
     void readPage(database::Connection& connection, database::Recordset& rows, const std::optional<InvoiceKey>& after,
