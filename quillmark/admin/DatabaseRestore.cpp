@@ -108,12 +108,10 @@ void keepOldFile(const QString& livePath, const QString& aside)
 
 // After the new file failed to open (newFileFailure): the old one goes back in place and is
 // reopened. Throws the new file's failure, or why the old one could not be put back.
-[[noreturn]] void putOldFileBack(const QString& aside, const QString& livePath, const database::Error& newFileFailure)
+[[noreturn]] void putOldFileBack(const QString& livePath, const database::Error& newFileFailure)
 {
     try {
-        database::renameFile(aside, livePath);
-    } catch (const database::UnconfirmedError&) {
-        // The old file is back in place; only its folder's flush failed.
+        putKeptDatabaseBack(livePath);
     } catch (const database::CopyError& error) {
         throw database::CopyError(QStringLiteral("the restored database does not open (%1), and the old one could not "
                                                  "be put back: %2")
@@ -149,7 +147,7 @@ PlacedFile install(database::TemporaryCopy& copy, const QString& livePath, datab
         OpenDbConnection(livePath);
     } catch (const database::Error& error) {
         lock.release(); // the old file may be live again, and the reopen needs it unlocked
-        putOldFileBack(aside, livePath, error);
+        putOldFileBack(livePath, error);
     }
     if (placed.notConfirmed.isEmpty())
         database::removeFile(aside); // one left behind is removed by the next start's recovery

@@ -78,7 +78,7 @@ bool isNotFound(int systemError) { return systemError == ENOENT || systemError =
 
 QString liveDatabasePath() { return AppPath + kDatabaseFileName; }
 
-void reopenAfterFailure(QWidget* parent)
+void reopenSharedDatabase(QWidget* parent)
 {
     if (SharedConnection && SharedConnection->isOpen())
         return;

@@ -2,7 +2,7 @@
 // What the backup, restore and cleanup windows share while an operation runs: the caption tells
 // the progress and the pointer over the window is the wait cursor; afterwards the caption tells
 // the outcome. Also the errno groups that get messages of their own, the reopen that every
-// failed backup or restore ends with, and how a run's outcome is told to the operator.
+// backup or restore ends with, and how a run's outcome is told to the operator.
 #include "platform/services/MessageService.h"
 
 #include <QString>
@@ -16,7 +16,6 @@ class Error;
 }
 
 namespace quillmark {
-
 
 class BusyWindow
 {
@@ -86,8 +85,8 @@ bool isNotFound(int systemError);
 // The database file the program uses.
 QString liveDatabasePath();
 
-// Reopens the shared connection on the database file when it is not open; a failure is reported
-// with a critical message, never thrown.
-void reopenAfterFailure(QWidget* parent);
+// Reopens the shared connection on the database file when it is not open (after any backup or
+// restore, whatever its outcome); a failure is reported with a critical message, never thrown.
+void reopenSharedDatabase(QWidget* parent);
 
 } // namespace quillmark

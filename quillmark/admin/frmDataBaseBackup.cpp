@@ -110,7 +110,7 @@ void frmDataBaseBackup::onBackup()
     BusyWindow busy(this, QStringLiteral("正在备份数据,请稍候..."));
     QString target;
     const RunReport report = reportBackup([&] { return backUp(target); });
-    reopenAfterFailure(this);
+    reopenSharedDatabase(this);
     showRunReport(this, busy, report);
     if (report.outcome != RunOutcome::Done)
         return;

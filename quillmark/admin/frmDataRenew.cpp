@@ -53,7 +53,7 @@ void frmDataRenew::onRenew()
     BusyWindow busy(this, QStringLiteral("正在恢复数据,请稍候..."));
     const QString backup = ui->TxtDir->text();
     const RunReport report = reportRestore([&] { return restoreDatabase(backup, liveDatabasePath()); });
-    reopenAfterFailure(this);
+    reopenSharedDatabase(this);
     showRunReport(this, busy, report);
     if (report.outcome == RunOutcome::Done)
         offerQuitAfterSuccess(ui->CmdRenew, ui->CmdQuit);

@@ -8,19 +8,14 @@ namespace quillmark {
 
 QString beforeRestorePath(const QString& livePath) { return livePath + QStringLiteral(".before-restore"); }
 
-namespace {
-
-// Renames the kept old database back in place; once renamed, a folder that could not be flushed
-// does not stop the start: the file is in place either way.
-void putBack(const QString& aside, const QString& livePath)
+void putKeptDatabaseBack(const QString& livePath)
 {
     try {
-        database::renameFile(aside, livePath);
+        database::renameFile(beforeRestorePath(livePath), livePath);
     } catch (const database::UnconfirmedError&) {
+        // Renamed; only the folder's flush failed, and the file is in place either way.
     }
 }
-
-} // namespace
 
 void recoverDatabaseFolder(const QString& livePath)
 {
@@ -29,7 +24,7 @@ void recoverDatabaseFolder(const QString& livePath)
         if (QFileInfo::exists(livePath))
             database::removeFile(aside);
         else
-            putBack(aside, livePath);
+            putKeptDatabaseBack(livePath);
     }
     database::removeStaleCopies(QFileInfo(livePath).absolutePath());
 }

@@ -11,6 +11,10 @@ namespace quillmark {
 // The second name under which a restore keeps the old database ("Invoice.mdb.before-restore").
 QString beforeRestorePath(const QString& livePath);
 
+// Renames the kept old database back over livePath. A folder that could not be flushed afterwards
+// is no failure: the file is in place. Throws database::CopyError when the rename fails.
+void putKeptDatabaseBack(const QString& livePath);
+
 // Recovers what an interrupted restore or backup left beside the database file at livePath: an
 // old database kept aside goes back in place when the live file is missing (earlier builds moved it
 // away before renaming the new one in) and is removed otherwise; temporary copies no process holds
