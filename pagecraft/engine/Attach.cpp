@@ -6,11 +6,15 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QFont>
+#include <QLoggingCategory>
+#include <QStringList>
 #include <vector>
 
 namespace pagecraft {
 
 namespace {
+
+Q_LOGGING_CATEGORY(attachLog, "pagecraft.attach")
 
 // Columns at most this wide (twips) are hidden and left out of the report.
 constexpr int HiddenWidth = 200;
@@ -34,6 +38,33 @@ std::optional<qint32> getColor(const HostObject& host, const char* name)
     bool ok = false;
     const qint32 value = v->toInt(&ok);
     return ok ? std::optional<qint32>(value) : std::nullopt;
+}
+
+// The name as written: colWidth(4), or row for a plain property.
+QString writtenName(const char* name, std::initializer_list<QVariant> args)
+{
+    if (args.size() == 0)
+        return QString::fromLatin1(name);
+    QStringList indexes;
+    for (const QVariant& arg : args)
+        indexes << arg.toString();
+    return QStringLiteral("%1(%2)").arg(QString::fromLatin1(name), indexes.join(QStringLiteral(", ")));
+}
+
+// Writes a value into the host's flex grid. The attach answers only false, so a write the control
+// does not take is logged with the control, the name and the value for the host's developer.
+bool writeBack(const HostObject& grid, const char* name, std::initializer_list<QVariant> args, int value)
+{
+    if (grid.set(name, args, value))
+        return true;
+    const QObject* control = grid.object();
+    qCWarning(attachLog).noquote()
+        << QStringLiteral("AttachFlexGrid: the host control \"%1\" (%2) did not take %3 = %4 (no setter "
+                          "by that name, or the setter refused the value); the attach returns false")
+               .arg(control ? control->objectName() : QString(),
+                    control ? QString::fromLatin1(control->metaObject()->className()) : QStringLiteral("none"),
+                    writtenName(name, args), QString::number(value));
+    return false;
 }
 
 typeAlign flexAlignment(int value)
@@ -140,11 +171,12 @@ std::optional<std::vector<int>> visibleFlexColumns(const HostObject& grid)
         const auto headerAlignment = grid.getInt("ColAlignmentHeader", {0, i});
         if (!width || !alignment || !headerAlignment)
             return std::nullopt;
-        if (*width == -1 && !grid.set("colWidth", {i}, DefaultColWidth))
+        if (*width == -1 && !writeBack(grid, "colWidth", {i}, DefaultColWidth))
             return std::nullopt;
-        if (*alignment == AlignmentGeneral && !grid.set("ColAlignment", {i}, DefaultColAlignment))
+        if (*alignment == AlignmentGeneral && !writeBack(grid, "ColAlignment", {i}, DefaultColAlignment))
             return std::nullopt;
-        if (*headerAlignment == AlignmentGeneral && !grid.set("ColAlignmentHeader", {0, i}, DefaultHeaderAlignment))
+        if (*headerAlignment == AlignmentGeneral
+            && !writeBack(grid, "ColAlignmentHeader", {0, i}, DefaultHeaderAlignment))
             return std::nullopt;
         const auto written = grid.getInt("colWidth", {i});
         if (!written)
@@ -161,10 +193,10 @@ bool copyFlexColumnFormat(const HostObject& grid, const FlexCellReader& cells, R
 {
     const auto width = grid.getInt("colWidth", {i});
     const auto alignment = grid.getInt("ColAlignment", {i});
-    if (!width || !alignment || !grid.set("col", {}, i))
+    if (!width || !alignment || !writeBack(grid, "col", {}, i))
         return false;
     for (int j = 1; j <= fixedRows; ++j) {
-        if (!grid.set("row", {}, j - 1))
+        if (!writeBack(grid, "row", {}, j - 1))
             return false;
         const auto text = cells.text(j - 1, i);
         const auto color = getColor(grid, "CellForeColor");
@@ -172,7 +204,7 @@ bool copyFlexColumnFormat(const HostObject& grid, const FlexCellReader& cells, R
             return false;
         report.ColHeader()->SetCell(headerCell(c, j, *text, float(*width), rowHeights[size_t(j - 1)], *color));
     }
-    if (!grid.set("row", {}, fixedRows))
+    if (!writeBack(grid, "row", {}, fixedRows))
         return false;
     const auto color = getColor(grid, "CellForeColor");
     if (!color)

@@ -2,6 +2,7 @@
 #include "FakeHosts.h"
 #include "pagecraft/PaperDefaults.h"
 #include "pagecraft/Report.h"
+#include "tests/support/LoggedMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,54 @@ TEST(AttachFlexGrid, RefusesGridsWithoutDataOrVisibleColumnsOrNames)
     EXPECT_FALSE(report.AttachFlexGrid(&notAGrid));
     EXPECT_FALSE(report.AttachFlexGrid(nullptr));
     EXPECT_FALSE(report.CalPage());
+}
+
+// The attach writes into the host's grid only where the grid asks for its defaults and to move the
+// current cell; a write the grid refuses fails the attach and leaves a warning naming the control,
+// the name and the value.
+TEST(AttachFlexGrid, ARefusedWriteFailsWithAWarning)
+{
+    const struct
+    {
+        const char* refused;
+        std::vector<int> widths;
+        std::vector<int> alignments;
+        const char* written; // nullptr: the refused name is never written and the attach succeeds
+    } cases[] = {
+        {"colWidth", {1500, -1}, {9, 9}, "colWidth(1) = 1005"},
+        {"colWidth", {1500, 1500}, {9, 9}, nullptr},
+        {"ColAlignment", {1500, 1500}, {4, 9}, "ColAlignment(1) = 1"},
+        {"ColAlignment", {1500, 1500}, {4, 4}, nullptr},
+        {"ColAlignmentHeader", {1500, 1500}, {9, 9}, "ColAlignmentHeader(0, 0) = 3"},
+        {"col", {1500, 1500}, {9, 9}, "col = 0"},
+        {"row", {1500, 1500}, {9, 9}, "row = 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.refused) + (c.written ? " written" : " not written"));
+        FakeFlexGrid grid(gridCells(2, 3), 1);
+        grid.setObjectName(QStringLiteral("invoiceGrid"));
+        grid.refuses = {QString::fromLatin1(c.refused)};
+        grid.widths = c.widths;
+        grid.alignments = c.alignments;
+        Report report;
+        bool attached = false;
+        const auto messages = testing_support::loggedMessages([&] { attached = report.AttachFlexGrid(&grid); });
+        if (!c.written) {
+            EXPECT_TRUE(attached);
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        EXPECT_FALSE(attached);
+        EXPECT_FALSE(report.HasData());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].type, QtWarningMsg);
+        EXPECT_EQ(messages[0].category, QStringLiteral("pagecraft.attach"));
+        EXPECT_EQ(messages[0].text,
+                  QStringLiteral("AttachFlexGrid: the host control \"invoiceGrid\" (fixtures::FakeFlexGrid) did not "
+                                 "take %1 (no setter by that name, or the setter refused the value); the attach "
+                                 "returns false")
+                      .arg(QString::fromLatin1(c.written)));
+    }
 }
 
 TEST(AttachFlexGrid, MoreRowsThanSixteenBitsAttachAndPaginate)

@@ -14,8 +14,9 @@ class FakeFlexGrid : public QObject
     Q_PROPERTY(int Cols READ cols)
     Q_PROPERTY(int Rows READ rows)
     Q_PROPERTY(int FixedRows READ fixedRows)
-    Q_PROPERTY(int Col READ col WRITE setCol)
-    Q_PROPERTY(int Row READ row WRITE setRow)
+    // The current cell is written through invokable setters, which can refuse a value.
+    Q_PROPERTY(int Col READ col)
+    Q_PROPERTY(int Row READ row)
     Q_PROPERTY(int CellForeColor READ cellForeColor)
 public:
     // cells[row][col], grid rows from 0; the first fixedRows rows are the header.
@@ -35,17 +36,20 @@ public:
     int rows() const { return int(m_cells.size()); }
     int fixedRows() const { return m_fixedRows; }
     int col() const { return m_col; }
-    void setCol(int c) { m_col = c; }
+    Q_INVOKABLE bool setCol(int c) { return write("col", m_col, c); }
     int row() const { return m_row; }
-    void setRow(int r) { m_row = r; }
+    Q_INVOKABLE bool setRow(int r) { return write("row", m_row, r); }
     int cellForeColor() const { return m_row >= m_fixedRows ? 0x0000FF : 0x00FF00; }
 
     Q_INVOKABLE int ColWidth(int c) const { return widths[size_t(c)]; }
-    Q_INVOKABLE void setColWidth(int c, int w) { widths[size_t(c)] = w; }
+    Q_INVOKABLE bool setColWidth(int c, int w) { return write("colWidth", widths[size_t(c)], w); }
     Q_INVOKABLE int ColAlignment(int c) const { return alignments[size_t(c)]; }
-    Q_INVOKABLE void setColAlignment(int c, int a) { alignments[size_t(c)] = a; }
+    Q_INVOKABLE bool setColAlignment(int c, int a) { return write("ColAlignment", alignments[size_t(c)], a); }
     Q_INVOKABLE int ColAlignmentHeader(int, int c) const { return headerAlignments[size_t(c)]; }
-    Q_INVOKABLE void setColAlignmentHeader(int, int c, int a) { headerAlignments[size_t(c)] = a; }
+    Q_INVOKABLE bool setColAlignmentHeader(int, int c, int a)
+    {
+        return write("ColAlignmentHeader", headerAlignments[size_t(c)], a);
+    }
     Q_INVOKABLE QString TextMatrix(int r, int c) const { return m_cells[size_t(r)][c]; }
     Q_INVOKABLE int RowHeight(int r) const { return rowHeights[size_t(r)]; }
     Q_INVOKABLE bool MergeCol(int c) const { return merge[size_t(c)]; }
@@ -55,21 +59,35 @@ public:
     std::vector<int> headerAlignments;
     std::vector<bool> merge;
     std::vector<int> rowHeights;
+    // The names whose setter refuses every value (answers false and keeps the old one).
+    QStringList refuses;
 
 private:
+    bool write(const char* name, int& field, int value)
+    {
+        if (refuses.contains(QLatin1String(name)))
+            return false;
+        field = value;
+        return true;
+    }
+
     std::vector<QStringList> m_cells;
     int m_fixedRows;
     int m_col = 0;
     int m_row = 0;
 };
 
+// The list view's objects offer their names read only: the list view attach writes nothing.
 class FakeColumnHeader : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int Width MEMBER width)
-    Q_PROPERTY(int Alignment MEMBER alignment)
-    Q_PROPERTY(QString Text MEMBER text)
+    Q_PROPERTY(int Width READ readWidth)
+    Q_PROPERTY(int Alignment READ readAlignment)
+    Q_PROPERTY(QString Text READ readText)
 public:
+    int readWidth() const { return width; }
+    int readAlignment() const { return alignment; }
+    QString readText() const { return text; }
     int width = 1500;
     int alignment = 0;
     QString text;
@@ -79,8 +97,9 @@ class FakeListItem : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text)
-    Q_PROPERTY(int ForeColor MEMBER foreColor)
+    Q_PROPERTY(int ForeColor READ readForeColor)
 public:
+    int readForeColor() const { return foreColor; }
     QString text() const { return values.value(0); }
     Q_INVOKABLE QString SubItems(int i) const { return values.value(i); }
     QStringList values;
