@@ -1,3 +1,5 @@
+include("${CMAKE_CURRENT_LIST_DIR}/IncludeSpelling.cmake")
+
 # qm_tree_includes(<target>): a test, benchmark or tool includes by the path from the top of the tree
 # ("quillmark/common/Money.h"). Libraries never do: each has a walled view (qm_wall).
 function(qm_tree_includes target)
@@ -48,7 +50,8 @@ endfunction()
 # folders, by default the folder of the calling CMakeLists.txt, and of what the project libraries it
 # links pass on (qm_passed_on_folders). A SEALED library passes on none of its folders: its users
 # reach only its public include folder. Headers keep their spelling from the top of the tree; an
-# include of any other folder does not build. The view is private, so a library that links this one
+# include of any other folder does not build, and one that climbs with ".." around the view stops
+# the configure and the build (IncludeSpelling.cmake). The view is private, so a library that links this one
 # gets its own. qm_make_views makes every view once all targets exist, so link order is free.
 function(qm_wall target)
   cmake_parse_arguments(W "SEALED" "" "FOLDERS" ${ARGN})
