@@ -1,11 +1,12 @@
 // Quillmark starts at its login window; there is no other start routine and no argument.
+#include "platform/files/RuntimeFolder.h"
 #include "quillmark/shell/ProgramStart.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    quillmark::ProvideRuntimeFolder();
+    files::ProvideRuntimeFolder();
     QApplication app(argc, argv);
     quillmark::StartProgram(app);
     const int exitCode = app.exec();

@@ -1,4 +1,6 @@
 // Runs GoogleTest inside a QApplication, so window tests and plain tests share one main.
+#include "platform/files/RuntimeFolder.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    // The program's runtime folder, so Qt does not warn that XDG_RUNTIME_DIR is not set.
+    files::ProvideRuntimeFolder();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
