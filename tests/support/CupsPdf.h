@@ -1,6 +1,6 @@
 #pragma once
 // Tests that print on the virtual PDF printer (CupsPdfPrinter.h). Under a plain ctest run there is
-// no such printer and they skip.
+// no such printer and they skip, saying what is missing.
 #include "tests/support/CupsPdfPrinter.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ protected:
     {
         const auto found = cupsPdfPrinter();
         if (!found)
-            GTEST_SKIP() << "no virtual PDF printer (run ./test.sh)";
+            GTEST_SKIP() << missingPrinterReason();
         pdf = *found;
     }
 

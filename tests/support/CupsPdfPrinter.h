@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QThread>
 #include <optional>
+#include <string>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -27,6 +29,16 @@ inline std::optional<CupsPdfPrinter> cupsPdfPrinter()
     if (name.isEmpty() || out.isEmpty())
         return std::nullopt;
     return CupsPdfPrinter{name, out};
+}
+
+// Why there is no virtual PDF printer: services.sh starts the private print spooler only for root,
+// and only when it is sourced (./test.sh sources it before ctest).
+inline std::string missingPrinterReason(bool runAsRoot = geteuid() == 0)
+{
+    if (!runAsRoot)
+        return "no virtual PDF printer: the private print spooler (tests/support/services.sh) starts only "
+               "for root";
+    return "no virtual PDF printer: tests/support/services.sh was not sourced (./test.sh sources it)";
 }
 
 inline QString runTool(const QString& program, const QStringList& arguments)

@@ -127,7 +127,7 @@ bool printPage(QWidget* window, const QDir& docs)
     const QString name = QStringLiteral("printing-page.png");
     const std::optional<testing_support::CupsPdfPrinter> printer = testing_support::cupsPdfPrinter();
     if (!printer) {
-        std::printf("%s not taken: no virtual PDF printer (source tests/support/services.sh first)\n", qPrintable(name));
+        std::printf("%s not taken: %s\n", qPrintable(name), testing_support::missingPrinterReason().c_str());
         return true;
     }
     const QSet<QString> before = pdfFiles(QDir(printer->outFolder));

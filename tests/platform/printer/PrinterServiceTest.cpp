@@ -34,6 +34,16 @@ protected:
     }
 };
 
+// A print test without the virtual printer skips saying what is missing: for a run that is not
+// root, that the private spooler starts only for root, not to run what was just run.
+TEST(VirtualPrinterSkip, theReasonNamesWhatIsMissing)
+{
+    EXPECT_EQ(missingPrinterReason(false),
+              "no virtual PDF printer: the private print spooler (tests/support/services.sh) starts only for root");
+    EXPECT_EQ(missingPrinterReason(true),
+              "no virtual PDF printer: tests/support/services.sh was not sourced (./test.sh sources it)");
+}
+
 TEST_F(SpoolerTest, theVirtualPrinterIsInstalledUnderItsExactName)
 {
     auto& printers = printer::PrinterService::instance();

@@ -22,7 +22,7 @@ protected:
 TEST_F(PaperSetup, SaveSetAndRestoreOnTheRealQueue)
 {
     if (!printerReady)
-        GTEST_SKIP() << "no virtual PDF printer (run ./test.sh)";
+        GTEST_SKIP() << testing_support::missingPrinterReason();
     const QStringList defaults = storedDefaults(pdf.name);
     const DeviceSettings a4{14, kA4, 2970, 2100};
     const DeviceSettings invoice{14, 256, 930, 2410};

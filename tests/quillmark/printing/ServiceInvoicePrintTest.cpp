@@ -45,7 +45,7 @@ protected:
     {
         InvoicePrintFixture::SetUp();
         if (!printerReady)
-            GTEST_SKIP() << "no virtual PDF printer (run ./test.sh)";
+            GTEST_SKIP() << testing_support::missingPrinterReason();
     }
 
     // Save, invoice paper, print, restore: the training print's use of the printer.

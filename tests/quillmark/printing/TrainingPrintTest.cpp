@@ -183,7 +183,7 @@ TEST_F(TrainingPrint, MissingQuantityOrUnitPriceIsFilledInFromTheAmount)
         {"100.00", "3", "", "3", "33.33"},
     };
     if (!printerReady)
-        GTEST_SKIP() << "no virtual PDF printer (run ./test.sh)";
+        GTEST_SKIP() << testing_support::missingPrinterReason();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.quantity + std::string("/") + c.price);
         openTraining();
@@ -205,7 +205,7 @@ TEST_F(TrainingPrint, MissingQuantityOrUnitPriceIsFilledInFromTheAmount)
 TEST_F(TrainingPrint, APracticeInvoiceThroughTheSpoolerWithEveryAmountMasked)
 {
     if (!printerReady)
-        GTEST_SKIP() << "no virtual PDF printer (run ./test.sh)";
+        GTEST_SKIP() << testing_support::missingPrinterReason();
     const QStringList defaults = storedDefaults(pdf.name);
     openTraining();
     fillValidInvoice();
