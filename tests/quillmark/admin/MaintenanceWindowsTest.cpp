@@ -419,7 +419,7 @@ TEST_F(Maintenance, AFolderThatTwoEntriesShowIsRefusedByBackupAndRestore)
         dialogs.openFiles.push_back(shown + QStringLiteral("/InvoiceBackup20260301.BF"));
         click(restoreWindow, "CmdBrowser");
         click(restoreWindow, "CmdRenew");
-        EXPECT_EQ(messages.texts(), (QStringList{testing_support::sameNameRefusal(shown),
+        ASSERT_EQ(messages.texts(), (QStringList{testing_support::sameNameRefusal(shown),
                                                  QStringLiteral("请先指定欲备份的路径和文件名！"),
                                                  testing_support::sameNameRefusal(shown),
                                                  QStringLiteral("请先指定欲恢复的文件的路径和文件名！")}));
