@@ -1,6 +1,6 @@
 #include "pagecraft/windows/ModBrowseFolder.h"
 
-#include "platform/services/DialogService.h"
+#include "platform/services/FileChoice.h"
 
 #include <QStandardPaths>
 
@@ -9,7 +9,7 @@ namespace pagecraft {
 QString BrowseForFolder(QWidget* owner, const QString& title)
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return services::DialogService::instance().existingDirectory(owner, title, desktop);
+    return services::chooseFolder(owner, title, desktop).path;
 }
 
 } // namespace pagecraft

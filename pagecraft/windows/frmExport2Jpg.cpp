@@ -6,6 +6,7 @@
 #include "pagecraft/windows/ModDeclare.h"
 #include "pagecraft/windows/PageRangeRows.h"
 #include "pagecraft/windows/flatProgressBar.h"
+#include "platform/files/FileNames.h"
 #include "platform/services/MessageService.h"
 #include "ui_frmExport2Jpg.h"
 
@@ -20,13 +21,12 @@ namespace {
 constexpr qint64 YieldIntervalMs = 30;
 
 // The folder text as one absolute path, so the folder checked is the folder written to; empty
-// when the text names no existing folder.
+// when the text names no existing folder. The folder is looked at by its exact bytes.
 QString existingFolder(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || !files::isFolder(text))
         return QString();
-    const QFileInfo folder(text);
-    return folder.isDir() ? folder.absoluteFilePath() : QString();
+    return QFileInfo(text).absoluteFilePath();
 }
 
 } // namespace

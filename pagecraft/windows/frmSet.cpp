@@ -8,7 +8,8 @@
 #include "pagecraft/windows/flatProgressBar.h"
 #include "pagecraft/windows/frmText.h"
 #include "pagecraft/windows/modBitmap.h"
-#include "platform/services/DialogService.h"
+#include "platform/files/FileNames.h"
+#include "platform/services/FileChoice.h"
 #include "platform/services/MessageService.h"
 #include "ui_frmSet.h"
 
@@ -355,8 +356,8 @@ void frmSet::ShowTemplateFile()
 
 void frmSet::loadTemplate()
 {
-    const QString file = services::DialogService::instance().openFileName(this, QStringLiteral("装载模板文件"),
-                                                                           QString(), TemplateFilter);
+    const QString file =
+        services::chooseFileToOpen(this, QStringLiteral("装载模板文件"), QString(), TemplateFilter).path;
     if (file.isEmpty())
         return;
     // A template that fails half way is taken back whole.
@@ -385,14 +386,13 @@ void frmSet::loadTemplate()
 
 void frmSet::saveTemplateAs()
 {
-    QString file = services::DialogService::instance().saveFileName(this, QStringLiteral("保存模板文件"), QString(),
-                                                                     TemplateFilter);
+    QString file = services::chooseFileToSave(this, QStringLiteral("保存模板文件"), QString(), TemplateFilter).path;
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty()) {
         // The dialog asked about the name as typed; the name with its suffix is asked about here.
         file += QStringLiteral(".txt");
-        if (QFileInfo::exists(file)
+        if (files::exists(file)
             && services::showMessage(this, QStringLiteral("%1 已存在。\n要替换它吗？").arg(QFileInfo(file).fileName()),
                                      QStringLiteral("保存模板文件"), services::MessageIcon::Warning,
                                      services::MessageButtons::YesNo)

@@ -2,10 +2,10 @@
 
 #include "platform/database/DatabaseError.h"
 #include "platform/database/Statement.h"
+#include "platform/files/FileNames.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace database {
 namespace {
@@ -40,11 +40,14 @@ void Connection::open(const QString& path, const QByteArray& password)
         throw Error(QStringLiteral("the connection is already open"));
     if (password.isEmpty())
         throw openError(path, QStringLiteral("no database password is set"));
-    if (!QFileInfo(path).isFile())
+    // The file by its exact bytes, also in a folder whose name is no UTF-8.
+    const QByteArray nativePath = files::encodedPath(path);
+    struct stat status {};
+    if (::stat(nativePath.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         throw openError(path, QStringLiteral("the file does not exist"));
 
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     try {
         if (rc != SQLITE_OK)
             throw Error(db ? lastErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc)));

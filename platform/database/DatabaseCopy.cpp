@@ -2,13 +2,16 @@
 
 #include "platform/database/Connection.h"
 #include "platform/database/Statement.h"
+#include "platform/files/FileNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
 #include <sqlite3.h>
@@ -23,7 +26,8 @@ namespace {
 const QString kCopyPrefix = QStringLiteral(".copy-");
 const QString kJournalSuffix = QStringLiteral("-journal");
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+// A path's exact bytes: a name that is no UTF-8 (a folder named in GBK) is the folder's own.
+QByteArray nativePath(const QString& path) { return files::encodedPath(path); }
 
 [[noreturn]] void throwSystemError(const QString& what, const QString& path, int error)
 {
@@ -165,7 +169,7 @@ TemporaryCopy makeTemporaryCopy(const QString& folder)
         if (fd < 0)
             throwSystemError(QStringLiteral("cannot create a file in"), folder, errno);
         ::fchmod(fd, S_IRUSR | S_IWUSR);
-        const QString path = QFile::decodeName(pattern);
+        const QString path = files::decodedPath(pattern);
         // Until it is locked, another process's cleanup may take the new file for a leftover and
         // remove it; then another name is tried.
         FileLock lock = FileLock::ifUnheld(path);
@@ -292,8 +296,22 @@ void copyDatabase(const QString& sourcePath, const QByteArray& key, const QStrin
 
 QStringList temporaryCopyFiles(const QString& folder)
 {
-    return QDir(folder).entryList({kCopyPrefix + QStringLiteral("??????"), kCopyPrefix + QStringLiteral("??????") + kJournalSuffix},
-                                  QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // Listed by the folder's own bytes; anything but a folder counts, a dangling link included.
+    QStringList names;
+    DIR* listing = ::opendir(nativePath(folder).constData());
+    if (!listing)
+        return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QString name = files::decodedPath(entry->d_name);
+        const QString copyName = name.endsWith(kJournalSuffix) ? name.chopped(kJournalSuffix.size()) : name;
+        struct stat status {};
+        if (isCopyName(copyName)
+            && (::fstatat(::dirfd(listing), entry->d_name, &status, 0) != 0 || !S_ISDIR(status.st_mode)))
+            names << name;
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void removeStaleCopies(const QString& folder)
@@ -311,7 +329,7 @@ void removeStaleCopies(const QString& folder)
     }
     for (const QString& name : names) {
         const QString copyName = name.chopped(kJournalSuffix.size());
-        if (name.endsWith(kJournalSuffix) && isCopyName(copyName) && !QFileInfo::exists(dir.filePath(copyName))
+        if (name.endsWith(kJournalSuffix) && isCopyName(copyName) && !files::exists(dir.filePath(copyName))
             && isRegularFile(dir.filePath(name)))
             removeFile(dir.filePath(name));
     }

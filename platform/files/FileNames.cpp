@@ -1,6 +1,8 @@
 #include "platform/files/FileNames.h"
 
 #include <QFile>
+#include <QList>
+#include <QStringList>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -48,28 +50,25 @@ bool isEscapedByte(const QString& path, qsizetype i)
     return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF && (i == 0 || !path.at(i - 1).isHighSurrogate());
 }
 
-bool exists(const QByteArray& path)
+// The entries of folder that QFile::decodeName shows as name.
+QList<QByteArray> entriesShownAs(const QByteArray& folder, const QString& name)
 {
-    struct stat status;
-    return ::lstat(path.constData(), &status) == 0;
-}
-
-// The one entry of folder that QFile::decodeName shows as name; "" when none or several do.
-QByteArray entryShownAs(const QByteArray& folder, const QString& name)
-{
+    QList<QByteArray> found;
     DIR* listing = ::opendir(folder.constData());
     if (!listing)
-        return {};
-    QByteArray found;
-    int matches = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (QFile::decodeName(entry->d_name) == name) {
-            found = entry->d_name;
-            ++matches;
-        }
-    }
+        return found;
+    while (const dirent* entry = ::readdir(listing))
+        if (QFile::decodeName(entry->d_name) == name)
+            found << QByteArray(entry->d_name);
     ::closedir(listing);
-    return matches == 1 ? found : QByteArray();
+    return found;
+}
+
+QString sameNameRefusal(const QString& shown)
+{
+    return QStringLiteral("有两个文件或文件夹显示为同一个名称“%1”，无法确定选择的是哪一个，未做任何操作。\n"
+                          "请先将其中一个改名，再重新选择。")
+        .arg(shown);
 }
 
 } // namespace
@@ -108,7 +107,19 @@ QByteArray encodedPath(const QString& path)
     return bytes;
 }
 
-QString chosenPath(const QString& path)
+bool exists(const QString& path)
+{
+    struct stat status;
+    return ::stat(encodedPath(path).constData(), &status) == 0;
+}
+
+bool isFolder(const QString& path)
+{
+    struct stat status;
+    return ::stat(encodedPath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+ChosenPath chosenPath(const QString& path)
 {
     const QStringList parts = path.split(u'/');
     QByteArray resolved;
@@ -117,16 +128,18 @@ QString chosenPath(const QString& path)
         // The folder the part stands in: the current one for the first part, "/" after a leading "/".
         const QByteArray parent = i == 0 ? QByteArray(".") : resolved.isEmpty() ? QByteArray("/") : resolved;
         QByteArray bytes = encodedPath(part);
-        if (part.contains(QChar::ReplacementCharacter) && !exists(parent + '/' + bytes)) {
-            const QByteArray entry = entryShownAs(parent, part);
-            if (!entry.isEmpty())
-                bytes = entry;
+        if (part.contains(QChar::ReplacementCharacter)) {
+            const QList<QByteArray> entries = entriesShownAs(parent, part);
+            if (entries.size() > 1)
+                return {QString(), sameNameRefusal(parts.mid(0, i + 1).join(u'/'))};
+            if (entries.size() == 1)
+                bytes = entries.first();
         }
         if (i > 0)
             resolved += '/';
         resolved += bytes;
     }
-    return decodedPath(resolved);
+    return {decodedPath(resolved), QString()};
 }
 
 } // namespace files

@@ -16,11 +16,24 @@ QString decodedPath(const QByteArray& bytes);
 // The text of a path as bytes: the inverse of decodedPath. Any other lone surrogate becomes U+FFFD.
 QByteArray encodedPath(const QString& path);
 
-// The file or folder a file dialog meant. A dialog decodes names with QFile::decodeName, so a
-// folder whose name is no UTF-8 comes back with U+FFFD in its place and names nothing (or another
-// folder). Each such part of path that names nothing is replaced by the one entry of its parent
-// folder that decodes to it, in decodedPath form. Everything else is left exactly as given: no
-// separator is rewritten, nothing is made, a part that matches no entry or several stays as it is.
-QString chosenPath(const QString& path);
+// Whether anything stands at path, and whether it is a folder (links followed), by its bytes.
+bool exists(const QString& path);
+bool isFolder(const QString& path);
+
+// The file or folder a file dialog meant.
+struct ChosenPath
+{
+    QString path;    // in decodedPath form; "" when refused
+    QString refusal; // why no entry is taken; "" when the path is clear
+};
+
+// A dialog decodes names with QFile::decodeName, so a folder whose name is no UTF-8 comes back with
+// U+FFFD in its place and names nothing (or another folder). Each part of path that holds U+FFFD is
+// replaced by the one entry of its parent folder that decodes to it, in decodedPath form. When two
+// or more entries decode to it (two GBK names alike, or one beside a name that holds U+FFFD
+// itself) none is taken: the choice is refused, with a message that says so. Everything else is
+// left exactly as given: no separator is rewritten, nothing is made, a part that matches no entry
+// stays as it is.
+ChosenPath chosenPath(const QString& path);
 
 } // namespace files

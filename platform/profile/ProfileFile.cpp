@@ -1,9 +1,14 @@
 #include "platform/profile/ProfileFile.h"
 
 #include "platform/codepage/Gbk.h"
+#include "platform/files/FileNames.h"
+#include "platform/files/SafeWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace profile {
 namespace {
@@ -43,20 +48,44 @@ void appendUnique(QStringList& names, const QString& name)
     names.append(name);
 }
 
+// Reads the file at path into content by its exact bytes, also in a folder whose name is no UTF-8;
+// a missing file reads as empty. False with the system's reason when the file is there but cannot
+// be read (a folder included).
+bool readFile(const QString& path, QByteArray& content, QString& reason)
+{
+    const int fd = ::open(files::encodedPath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return true;
+        reason = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        reason = QString::fromLocal8Bit(std::strerror(EISDIR));
+        return false;
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    content = file.readAll();
+    if (file.error() == QFileDevice::NoError)
+        return true;
+    reason = file.errorString();
+    return false;
+}
+
 } // namespace
 
 ProfileFile::ProfileFile(const QString& path)
     : m_path(path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray content;
+    if (!readFile(path, content, m_error)) {
         m_readable = false;
-        m_error = file.errorString();
         return;
     }
-    const QByteArray content = file.readAll();
     m_lines.reserve(size_t(content.count('\n')) + 1);
     qsizetype start = 0;
     bool newlineKnown = false;
@@ -234,10 +263,9 @@ bool ProfileFile::save() const
     QByteArray content;
     for (const Line& line : m_lines)
         content += line.bytes + line.end;
-    QSaveFile file(m_path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
-    m_error = written ? QString() : file.errorString();
-    return written;
+    const files::FolderAndName place = files::splitPath(m_path);
+    m_error = files::writeFile(place.folder, place.name, content);
+    return m_error.isEmpty();
 }
 
 QString getProfileString(QStringView section, QStringView key, const QString& defaultValue,

@@ -1,7 +1,9 @@
 #include "platform/services/DocumentService.h"
 
+#include "platform/files/FileNames.h"
+
 #include <QDesktopServices>
-#include <QUrl>
+#include <QFileInfo>
 
 namespace services {
 namespace {
@@ -9,7 +11,7 @@ namespace {
 class DesktopDocumentService final : public DocumentService
 {
 public:
-    bool open(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    bool open(const QString& path) override { return QDesktopServices::openUrl(documentUrl(path)); }
 };
 
 DocumentService* installed = nullptr;
@@ -25,5 +27,11 @@ DocumentService& DocumentService::instance()
 void DocumentService::install(DocumentService* service) { installed = service; }
 
 bool openDocument(const QString& path) { return DocumentService::instance().open(path); }
+
+QUrl documentUrl(const QString& path)
+{
+    const QByteArray bytes = files::encodedPath(QFileInfo(path).absoluteFilePath());
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+}
 
 } // namespace services

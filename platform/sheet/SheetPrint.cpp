@@ -21,8 +21,7 @@ class PdfFileJob final : public printer::PrintJob
 public:
     PdfFileJob(const QString& path, const QString& title, const QPageLayout& layout)
     {
-        // The file the dialog meant, also in a folder whose name is no UTF-8.
-        const files::FolderAndName place = files::splitPath(files::chosenPath(path));
+        const files::FolderAndName place = files::splitPath(path);
         m_file = std::make_unique<files::SafeWrite>(place.folder, place.name);
         if (!m_file->isOpen())
             throw Error(PrintFailed, QStringLiteral("无法写入文件%1：%2").arg(path, m_file->errorString()));
@@ -70,6 +69,18 @@ private:
     QString m_error;
 };
 
+// The PDF file the print dialog meant, also in a folder whose name is no UTF-8; refused when two
+// entries show its name.
+QString chosenPdfFile(const QString& shown)
+{
+    if (shown.isEmpty())
+        return shown;
+    const files::ChosenPath chosen = files::chosenPath(shown);
+    if (!chosen.refusal.isEmpty())
+        throw Error(PrintFailed, chosen.refusal);
+    return chosen.path;
+}
+
 services::PrintTarget defaultTarget()
 {
     services::PrintTarget target;
@@ -107,6 +118,7 @@ bool Sheet::print(int showDialog, int sheetIndex, QWidget* parent) const
         if (!chosen)
             return false;
         target = *chosen;
+        target.pdfPath = chosenPdfFile(target.pdfPath);
     }
     if (target.printerName.isEmpty() && target.pdfPath.isEmpty())
         throw Error(PrintFailed, QStringLiteral("没有可用的打印机"));

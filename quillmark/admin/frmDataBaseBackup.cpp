@@ -5,7 +5,8 @@
 #include "platform/database/Connection.h"
 #include "platform/database/DatabaseCopy.h"
 #include "platform/services/Clock.h"
-#include "platform/services/DialogService.h"
+#include "platform/files/FileNames.h"
+#include "platform/services/FileChoice.h"
 #include "platform/services/MessageService.h"
 #include "quillmark/admin/MaintenanceRun.h"
 #include "quillmark/common/MessageTitles.h"
@@ -14,7 +15,6 @@
 #include "quillmark/common/mDateBase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <cerrno>
@@ -68,17 +68,22 @@ frmDataBaseBackup::~frmDataBaseBackup() = default;
 
 void frmDataBaseBackup::onBrowse()
 {
-    const QString folder =
-        services::DialogService::instance().existingDirectory(this, QStringLiteral("请选择备份路径："), QString());
+    const services::FileChoice chosen = services::chooseFolder(this, QStringLiteral("请选择备份路径："), QString());
+    if (chosen.refused)
+        return;
     // A cancelled dialog proposes the usual backup folder in the home folder.
-    ui->TxtDir->setText(folder.isEmpty() ? QDir::home().filePath(QStringLiteral("资料备份")) : folder);
+    m_browsedFolder = chosen.path;
+    ui->TxtDir->setText(chosen.path.isEmpty() ? QDir::home().filePath(QStringLiteral("资料备份")) : chosen.path);
 }
 
 QString frmDataBaseBackup::makeFolder(const QString& folder)
 {
-    if (QFileInfo(folder).isDir())
+    if (files::isFolder(folder))
         return folder;
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
+    // A folder the dialog showed is never made anew: it was there, and the backup goes nowhere else.
+    if (folder == m_browsedFolder)
+        throw database::CopyError(QStringLiteral("the folder \"%1\" is gone").arg(folder), ENOENT);
+    if (::mkdir(files::encodedPath(folder).constData(), 0700) != 0)
         throw database::CopyError(QStringLiteral("cannot create the folder \"%1\"").arg(folder), errno);
     return QFileInfo(folder).absoluteFilePath();
 }

@@ -29,6 +29,7 @@ private:
     PlacedFile backUp(QString& target);
 
     std::unique_ptr<Ui::frmDataBaseBackup> ui;
+    QString m_browsedFolder; // the folder the dialog last gave, exactly
 };
 
 // Copies the program's database file to target while the shared connection is closed (it stays

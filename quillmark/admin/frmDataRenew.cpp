@@ -3,14 +3,14 @@
 #include "ui_frmDataRenew.h"
 
 #include "platform/database/DatabaseCopy.h"
-#include "platform/services/DialogService.h"
+#include "platform/files/FileNames.h"
+#include "platform/services/FileChoice.h"
 #include "platform/services/MessageService.h"
 #include "quillmark/admin/DatabaseRestore.h"
 #include "quillmark/admin/MaintenanceRun.h"
 #include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/ProgramImages.h"
 
-#include <QFileInfo>
 
 namespace quillmark {
 
@@ -34,9 +34,10 @@ void frmDataRenew::onBrowse()
 {
     ui->CmdRenew->setEnabled(true);
     // The dialog starts from the current text only when it names an existing file or folder.
-    const QString start = QFileInfo::exists(ui->TxtDir->text()) ? ui->TxtDir->text() : QString();
-    const QString chosen = services::DialogService::instance().openFileName(
-        this, QStringLiteral("请选择已备份文件的目录和文件名"), start, QStringLiteral("备份文件(*.BF)"));
+    const QString start = files::exists(ui->TxtDir->text()) ? ui->TxtDir->text() : QString();
+    const QString chosen = services::chooseFileToOpen(this, QStringLiteral("请选择已备份文件的目录和文件名"), start,
+                                                      QStringLiteral("备份文件(*.BF)"))
+                               .path;
     if (!chosen.isEmpty())
         ui->TxtDir->setText(chosen);
 }

@@ -1,17 +1,13 @@
 #include "quillmark/common/BrowseExportDir.h"
 
-#include "platform/files/FileNames.h"
-#include "platform/services/DialogService.h"
+#include "platform/services/FileChoice.h"
 #include "quillmark/common/mDateBase.h"
 
 namespace quillmark {
 
 void BrowseExportDir(QWidget* parent, const QString& title, const QString& start)
 {
-    ExportDir.clear();
-    const QString chosen = services::DialogService::instance().existingDirectory(parent, title, start);
-    if (!chosen.isEmpty())
-        ExportDir = files::chosenPath(chosen);
+    ExportDir = services::chooseFolder(parent, title, start).path;
 }
 
 } // namespace quillmark

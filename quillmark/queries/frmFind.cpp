@@ -4,10 +4,9 @@
 
 #include "platform/database/DatabaseError.h"
 #include "platform/database/Recordset.h"
-#include "platform/files/FileNames.h"
 #include "platform/services/Clock.h"
-#include "platform/services/DialogService.h"
 #include "platform/services/DocumentService.h"
+#include "platform/services/FileChoice.h"
 #include "platform/services/MessageService.h"
 #include "platform/widgets/FlexGrid.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
@@ -332,11 +331,11 @@ void frmFind::onSaveToExcel()
                               services::MessageIcon::Information);
         return;
     }
-    QString path = services::DialogService::instance().saveFileName(
-        this, QStringLiteral("请选择要导出文件的目录和文件名"), QString(), QStringLiteral("Excel文件(*.xlsx)"));
+    QString path = services::chooseFileToSave(this, QStringLiteral("请选择要导出文件的目录和文件名"), QString(),
+                                              QStringLiteral("Excel文件(*.xlsx)"))
+                       .path;
     if (path.isEmpty())
         return;
-    path = files::chosenPath(path);
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 #include <vector>
 
@@ -37,6 +39,53 @@ inline QString plantAwkwardFolder(const QString& base, const QByteArray& name)
     EXPECT_EQ(::mkdir((in + "/a").constData(), 0755), 0);
     EXPECT_EQ(::mkdir((in + '/' + name).constData(), 0755), 0);
     return QFile::decodeName(in + '/' + name);
+}
+
+// "备份" in code page 936, as a folder unpacked from an archive made on Chinese Windows is named.
+inline const QByteArray kGbkBackupFolder = "\xB1\xB8\xB7\xDD";
+
+// Two folders that a dialog shows under one name: two GBK names that decode alike, or a GBK name
+// beside a name that holds U+FFFD itself (the folder an earlier build made for the GBK one).
+struct AlikeFolders
+{
+    const char* label;
+    QByteArray chosen;
+    QByteArray other;
+};
+
+inline std::vector<AlikeFolders> alikeFolders()
+{
+    return {{"two GBK names alike", "\xB5\xBC", "\xC4\xE3"},
+            {"a GBK name beside its look-alike", kGbkBackupFolder, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}};
+}
+
+// Makes base/in/chosen and base/in/other and returns what a folder dialog gives for the chosen one.
+inline QString plantAlikeFolders(const QString& base, const AlikeFolders& folders)
+{
+    const QByteArray in = QFile::encodeName(base) + "/in";
+    EXPECT_EQ(::mkdir(in.constData(), 0755), 0);
+    EXPECT_EQ(::mkdir((in + '/' + folders.chosen).constData(), 0755), 0);
+    EXPECT_EQ(::mkdir((in + '/' + folders.other).constData(), 0755), 0);
+    EXPECT_EQ(QFile::decodeName(in + '/' + folders.chosen), QFile::decodeName(in + '/' + folders.other));
+    return QFile::decodeName(in + '/' + folders.chosen);
+}
+
+// Removes base/in and everything below it by the bytes of their names (QTemporaryDir cannot
+// remove a name that is no UTF-8).
+inline void removePlantedFolders(const QString& base)
+{
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path((QFile::encodeName(base) + "/in").toStdString()), error);
+    EXPECT_FALSE(error) << error.message();
+}
+
+// What a window says when two entries show the name chosen; shown is the path as the dialog showed
+// it, up to that name.
+inline QString sameNameRefusal(const QString& shown)
+{
+    return QStringLiteral("有两个文件或文件夹显示为同一个名称“%1”，无法确定选择的是哪一个，未做任何操作。\n"
+                          "请先将其中一个改名，再重新选择。")
+        .arg(shown);
 }
 
 // Every entry below folder as its path of bytes relative to folder, folders with a trailing "/",

@@ -4,6 +4,7 @@
 #include "PreviewFixtures.h"
 #include "pagecraft/windows/flatProgressBar.h"
 #include "pagecraft/windows/frmExport2Jpg.h"
+#include "tests/support/ChosenFolders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,6 +142,41 @@ TEST_F(ImageDialog, thePickerFillsTheFolderAndACancelKeepsIt)
     EXPECT_EQ(box("txtPath")->text(), chosen);
     EXPECT_EQ(box("txtPath")->selectedText(), chosen);
     EXPECT_EQ(dialogs.captions, QStringList(2, QStringLiteral("请选择要输出图形的文件夹")));
+}
+
+// The picker gives a folder named in GBK as itself and the images land in it. Where two folders
+// show the name the dialog gave, neither is taken: the picker says so, the box keeps its text and
+// nothing is written.
+TEST_F(ImageDialog, thePickerFindsAGbkFolderAndRefusesTwoThatShowAlike)
+{
+    auto report = narrowReport(1);
+    open(*report);
+    setRange("1", 1, 1, 1);
+    const QString shown = testing_support::plantAwkwardFolder(out.path(), testing_support::kGbkBackupFolder);
+    dialogs.directories.push_back(shown);
+    dialog->findChild<QPushButton*>("cmdView")->click();
+    dialog->findChild<QPushButton*>("cmdExport")->click();
+    EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("输出图形文件成功！")}));
+    EXPECT_EQ(testing_support::treeOf(QFile::encodeName(out.path())),
+              testing_support::expectedTree(testing_support::kGbkBackupFolder, {"1_1.jpg"}));
+    testing_support::removePlantedFolders(out.path());
+
+    for (const testing_support::AlikeFolders& folders : testing_support::alikeFolders()) {
+        SCOPED_TRACE(folders.label);
+        const QString alike = testing_support::plantAlikeFolders(out.path(), folders);
+        const QList<QByteArray> before = testing_support::treeOf(QFile::encodeName(out.path()));
+        box("txtPath")->clear();
+        messages.clear();
+        dialogs.directories.push_back(alike);
+        dialog->findChild<QPushButton*>("cmdView")->click();
+        EXPECT_EQ(box("txtPath")->text(), QString());
+        dialog->findChild<QPushButton*>("cmdExport")->click();
+        EXPECT_EQ(messages.texts(),
+                  QStringList({testing_support::sameNameRefusal(alike), QStringLiteral("文件夹不合法！")}));
+        EXPECT_EQ(messages.messages()[0].title, QStringLiteral("输出到图形"));
+        EXPECT_EQ(testing_support::treeOf(QFile::encodeName(out.path())), before);
+        testing_support::removePlantedFolders(out.path());
+    }
 }
 
 TEST_F(ImageDialog, writesThePartsOfTheRangeInOrderWithTheBarCountingPages)

@@ -5,6 +5,7 @@
 #include "SettingsFixtures.h"
 #include "pagecraft/windows/frmSet.h"
 #include "pagecraft/windows/frmText.h"
+#include "tests/support/ChosenFolders.h"
 #include "tests/support/FileBytes.h"
 
 #include <QCheckBox>
@@ -358,6 +359,51 @@ TEST_F(Settings, templatesLoadAndSaveThroughTheDialogs)
     click("cmdCancel");
     EXPECT_EQ(templateOf(*report, "after.txt"), original);
     EXPECT_EQ(report->TemplateFile(), dir.filePath("saved.txt"));
+}
+
+// A template in a folder named in GBK is loaded and saved through the dialogs as itself. Where two
+// folders show the name the dialog gave, neither is taken: the window says so and the layout, the
+// template file and the folders stay as they were.
+TEST_F(Settings, templatesInAGbkFolderGoThroughTheDialogsAndLookAlikesAreRefused)
+{
+    auto report = reportWithTexts();
+    report->SetMargin(1700, 1700, 1700, 1700);
+    const QString shown = testing_support::plantAwkwardFolder(dir.path(), testing_support::kGbkBackupFolder);
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/in/" + testing_support::kGbkBackupFolder;
+    templateOf(*report, "wide.txt");
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("wide.txt")).constData(), (folder + "/wide.txt").constData()), 0);
+    report->SetMargin(500, 500, 500, 500);
+    open(*report);
+
+    dialogs.openFiles.push_back(shown + QStringLiteral("/wide.txt"));
+    click("cmdTemLoad");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("装载模板文件成功！"));
+    EXPECT_EQ(box("txtLeftMargin")->text(), "30.0");
+    dialogs.saveFiles.push_back(shown + QStringLiteral("/saved"));
+    click("cmdTemSaveAs");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存模板文件成功！"));
+    EXPECT_EQ(testing_support::treeOf(folder), (QList<QByteArray>{"saved.txt", "wide.txt"}));
+    const QString templateFile = report->TemplateFile();
+    testing_support::removePlantedFolders(dir.path());
+
+    for (const testing_support::AlikeFolders& folders : testing_support::alikeFolders()) {
+        SCOPED_TRACE(folders.label);
+        const QString alike = testing_support::plantAlikeFolders(dir.path(), folders);
+        const std::string layout = templateOf(*report, "layout.txt");
+        const QList<QByteArray> before = testing_support::treeOf(QFile::encodeName(dir.path()));
+        messages.clear();
+        dialogs.openFiles.push_back(alike + QStringLiteral("/wide.txt"));
+        click("cmdTemLoad");
+        dialogs.saveFiles.push_back(alike + QStringLiteral("/saved.txt"));
+        click("cmdTemSaveAs");
+        EXPECT_EQ(messages.texts(),
+                  QStringList({testing_support::sameNameRefusal(alike), testing_support::sameNameRefusal(alike)}));
+        EXPECT_EQ(messages.messages()[0].title, window->windowTitle());
+        EXPECT_EQ(templateOf(*report, "layout.txt"), layout);
+        EXPECT_EQ(report->TemplateFile(), templateFile);
+        EXPECT_EQ(testing_support::treeOf(QFile::encodeName(dir.path())), before);
+        testing_support::removePlantedFolders(dir.path());
+    }
 }
 
 TEST_F(Settings, sectionTextsAreListedAddedEditedAndDeleted)

@@ -1,13 +1,17 @@
 #include "platform/database/Connection.h"
 #include "platform/database/DatabaseCopy.h"
 #include "platform/database/Recordset.h"
+#include "platform/files/FileNames.h"
+#include "tests/support/ChosenFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -188,6 +192,32 @@ TEST_F(DatabaseCopy, ANewCopyRemovesTheLeftoversOfCopiesCutShortInItsFolder)
             expected.append(QString::fromLatin1(entry.name));
     expected.sort();
     EXPECT_EQ(othersIn(dir.path()), expected);
+}
+
+// A folder named in GBK is reached by its own bytes: the copy, its temporary and the removal of
+// leftovers all happen in it, none in the folder beside it whose name holds U+FFFD itself (the
+// name QFile::encodeName gives for it).
+TEST_F(DatabaseCopy, AFolderNamedInGbkIsReachedByItsOwnBytes)
+{
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray gbk = base + '/' + testing_support::kGbkBackupFolder;
+    const QByteArray lookAlike = base + "/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+    for (const QByteArray& folder : {gbk, lookAlike}) {
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+        ASSERT_EQ(::mkdir((folder + "/.copy-BBBBBB").constData(), 0755), 0); // a folder is no copy
+        const int fd = ::open((folder + "/.copy-AAAAAA").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const QString folder = files::decodedPath(gbk);
+    EXPECT_EQ(database::temporaryCopyFiles(folder), QStringList{".copy-AAAAAA"});
+
+    database::copyDatabase(source, kKey, folder + QStringLiteral("/copy.BF"));
+    EXPECT_EQ(names(folder + QStringLiteral("/copy.BF"), kKey), (QStringList{"a", "b'c"}));
+    EXPECT_EQ(testing_support::treeOf(gbk), (QList<QByteArray>{".copy-BBBBBB/", "copy.BF"}));
+    EXPECT_EQ(testing_support::treeOf(lookAlike), (QList<QByteArray>{".copy-AAAAAA", ".copy-BBBBBB/"}));
+    std::filesystem::remove_all(gbk.toStdString());
+    std::filesystem::remove_all(lookAlike.toStdString());
 }
 
 TEST_F(DatabaseCopy, AFileLockIsRefusedWhileAnotherHoldsIt)

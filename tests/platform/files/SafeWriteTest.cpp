@@ -3,6 +3,7 @@
 // the producers that open the temporary by name, and a writer killed at every step.
 #include "platform/files/FileNames.h"
 #include "platform/files/SafeWrite.h"
+#include "tests/support/ChosenFolders.h"
 #include "tests/support/FileBytes.h"
 
 #include <QDir>
@@ -99,18 +100,63 @@ TEST(FileNames, aDialogsPathFindsTheFolderItMeant)
     for (const QByteArray name : {"\xB5\xBC\xB3\xF6", "\xB5\xBC", "\xC4\xE3", "a\\b"})
         ASSERT_EQ(::mkdir((base + '/' + name).constData(), 0755), 0);
     const QByteArray gbk = base + "/\xB5\xBC\xB3\xF6";
-    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk)), files::decodedPath(gbk));
-    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk + "/new.xml")), files::decodedPath(gbk) + "/new.xml");
-    EXPECT_EQ(files::writeFile(files::chosenPath(QFile::decodeName(gbk)), QStringLiteral("a.xml"), "written"), QString());
+    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk)).path, files::decodedPath(gbk));
+    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk + "/new.xml")).path, files::decodedPath(gbk) + "/new.xml");
+    EXPECT_EQ(files::writeFile(files::chosenPath(QFile::decodeName(gbk)).path, QStringLiteral("a.xml"), "written"), QString());
     EXPECT_EQ(rawContent(gbk + "/a.xml"), QByteArray("written"));
 
     // Two folders that read alike: neither is guessed.
     const QString alike = QFile::decodeName(base + "/\xB5\xBC");
     EXPECT_EQ(alike, QFile::decodeName(base + "/\xC4\xE3"));
-    EXPECT_EQ(files::chosenPath(alike), alike);
+    EXPECT_EQ(files::chosenPath(alike).path, QString());
     for (const QString& path : {root.filePath(QStringLiteral("a\\b")), root.filePath(QStringLiteral("a\\..\\x")),
-                                QStringLiteral("relative/path"), root.filePath(QStringLiteral("missing\uFFFD"))})
-        EXPECT_EQ(files::chosenPath(path), path);
+                                QStringLiteral("relative/path"), root.filePath(QStringLiteral("missing\uFFFD"))}) {
+        EXPECT_EQ(files::chosenPath(path).path, path);
+        EXPECT_EQ(files::chosenPath(path).refusal, QString());
+    }
+}
+
+// Where the entries of a folder show a part alike, none is taken and the refusal names what the
+// dialog showed; a name that holds U+FFFD itself is taken when nothing else shows alike.
+TEST(FileNames, aPathThatTwoEntriesShowIsRefused)
+{
+    const QByteArray literal = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"; // four U+FFFD
+    const QByteArray backups = testing_support::kGbkBackupFolder;
+    struct Case
+    {
+        const char* label;
+        QList<QByteArray> folders; // made below the root
+        QByteArray shownAs;        // the folder the dialog showed (its bytes)
+        QByteArray meant;          // what it names; "" when refused
+    };
+    const Case cases[] = {
+        {"two GBK names alike", {"\xB5\xBC", "\xC4\xE3"}, "\xB5\xBC", ""},
+        {"a GBK name beside its look-alike", {backups, literal}, backups, ""},
+        {"the look-alike beside a GBK name", {backups, literal}, literal, ""},
+        {"a GBK name alone", {backups}, backups, backups},
+        {"the look-alike alone", {literal}, literal, literal},
+        {"below two folders alike", {backups, literal, backups + "/in"}, backups + "/in", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QByteArray base = QFile::encodeName(root.path()) + "/in";
+        ASSERT_EQ(::mkdir(base.constData(), 0755), 0);
+        for (const QByteArray& folder : c.folders)
+            ASSERT_EQ(::mkdir((base + '/' + folder).constData(), 0755), 0);
+        const QString shown = QFile::decodeName(base + '/' + c.shownAs + "/new.xml");
+        const files::ChosenPath chosen = files::chosenPath(shown);
+        if (c.meant.isEmpty()) {
+            EXPECT_EQ(chosen.path, QString());
+            EXPECT_EQ(chosen.refusal,
+                      testing_support::sameNameRefusal(QFile::decodeName(base + '/' + c.shownAs.split('/').first())));
+        } else {
+            EXPECT_EQ(chosen.path, files::decodedPath(base + '/' + c.meant + "/new.xml"));
+            EXPECT_EQ(chosen.refusal, QString());
+        }
+        testing_support::removePlantedFolders(root.path());
+    }
 }
 
 class SafeWriteFixture : public testing::Test

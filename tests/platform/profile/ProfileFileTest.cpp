@@ -2,13 +2,18 @@
 #include "platform/profile/ProfileFile.h"
 
 #include "platform/codepage/Gbk.h"
+#include "platform/files/FileNames.h"
+#include "tests/support/ChosenFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -289,6 +294,35 @@ TEST(ProfileFile, ManyKeysInOneSaveReadBackInOrder)
     EXPECT_EQ(back.keys(u"header1"), QStringList({"width", "height", "stringx"}));
     EXPECT_EQ(back.value(u"page", u"width", QString()), u"changed");
     EXPECT_EQ(back.value(u"count", u"stringx", QString()), u"countstringx");
+}
+
+// A file in a folder named in GBK is read and written there by its own bytes, never in the folder
+// beside it whose name holds U+FFFD itself (the name QFile::encodeName gives for it).
+TEST(ProfileFile, AFileInAFolderNamedInGbkIsReadAndWrittenThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray gbk = base + '/' + testing_support::kGbkBackupFolder;
+    const QByteArray lookAlike = base + "/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+    for (const QByteArray& folder : {gbk, lookAlike})
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    testing_support::writeFileBytes(files::decodedPath(lookAlike) + QStringLiteral("/set.ini"), "[s]\r\nk=other\r\n");
+    const int fd = ::open((gbk + "/set.ini").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "[s]\r\nk=v\r\n", 10), 10);
+    ::close(fd);
+
+    const QString path = files::decodedPath(gbk + "/set.ini");
+    profile::ProfileFile file(path);
+    EXPECT_EQ(file.value(u"s", u"k", QString()), u"v");
+    ASSERT_TRUE(file.setValue(u"s", u"k", u"w"));
+    ASSERT_TRUE(file.save()) << file.errorString().toStdString();
+    EXPECT_EQ(profile::ProfileFile(path).value(u"s", u"k", QString()), u"w");
+    EXPECT_EQ(testing_support::treeOf(gbk), QList<QByteArray>{"set.ini"});
+    EXPECT_EQ(profile::ProfileFile(files::decodedPath(lookAlike + "/set.ini")).value(u"s", u"k", QString()), u"other");
+    std::filesystem::remove_all(gbk.toStdString());
+    std::filesystem::remove_all(lookAlike.toStdString());
 }
 
 TEST(ProfileFile, WriteIntoMissingFolderFailsWithTheReason)

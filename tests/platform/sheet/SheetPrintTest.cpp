@@ -5,6 +5,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetLayout.h"
+#include "tests/support/ChosenFolders.h"
 #include "tests/support/CupsPdf.h"
 #include "tests/support/ScriptedServices.h"
 
@@ -123,6 +124,28 @@ TEST_F(SheetPrint, aFileThatCannotBeWrittenFailsWithItsNumber)
     EXPECT_EQ(QFileInfo(outside).size(), 0);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               (QStringList{"dangling.pdf", "linked.pdf", "outside.pdf", "taken.pdf"}));
+}
+
+// A PDF file in a folder that two entries show alike is refused with the reason, and nothing is
+// written into either.
+TEST_F(SheetPrint, aFileInAFolderThatTwoEntriesShowIsRefused)
+{
+    for (const AlikeFolders& folders : alikeFolders()) {
+        SCOPED_TRACE(folders.label);
+        const QString shown = plantAlikeFolders(folder.path(), folders);
+        const QList<QByteArray> before = treeOf(QFile::encodeName(folder.path()));
+        dialogs.printTargets.push_back(pdfTarget(shown + QStringLiteral("/sheet.pdf")));
+        int code = 0;
+        try {
+            titledSheet(2, "sheet-alike").print(1, 0);
+        } catch (const Error& e) {
+            code = e.code();
+            EXPECT_EQ(e.description(), sameNameRefusal(shown));
+        }
+        EXPECT_EQ(code, PrintFailed);
+        EXPECT_EQ(treeOf(QFile::encodeName(folder.path())), before);
+        removePlantedFolders(folder.path());
+    }
 }
 
 class SheetSpooler : public CupsPdfTest

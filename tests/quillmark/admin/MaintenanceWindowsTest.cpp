@@ -1,12 +1,14 @@
 #include "tests/quillmark/admin/AdminTestSupport.h"
 
 #include "platform/database/DatabaseCopy.h"
+#include "platform/files/FileNames.h"
 #include "platform/services/Clock.h"
 #include "quillmark/admin/frmDataBaseBackup.h"
 #include "quillmark/admin/frmDataDelete.h"
 #include "quillmark/admin/frmDataRenew.h"
 #include "quillmark/common/WindowRegistry.h"
 #include "quillmark/common/ShippedSchema.h"
+#include "tests/support/ChosenFolders.h"
 #include "tools/setup/DatabaseSetup.h"
 
 #include <QDateEdit>
@@ -14,6 +16,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +66,14 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data);
+    }
+    // Writes a file by its path of bytes.
+    static void writeRawBytes(const QByteArray& path, const QByteArray& data)
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << path.toHex().toStdString();
+        EXPECT_EQ(::write(fd, data.constData(), size_t(data.size())), data.size());
+        ::close(fd);
     }
     static unsigned modeOf(const QString& path)
     {
@@ -336,6 +347,90 @@ TEST_F(Maintenance, BackupAndRestoreRemoveWhatRunsCutShortLeftInTheirFolders)
               QStringLiteral("数据恢复成功"));
     EXPECT_EQ(programFiles(), filesBefore);
     EXPECT_EQ(codes(), QStringList{});
+}
+
+// A folder named in GBK ("备份", as an archive from Chinese Windows unpacks it) is the folder the
+// browse buttons give: the backup and what a run cut short left there are found in it, nothing is
+// made beside it, and the restore reads the backup from it. A folder the dialog gave that is gone
+// by the time of the backup is not made anew.
+TEST_F(Maintenance, BackupAndRestoreUseTheGbkFolderChosenThroughTheBrowseButtons)
+{
+    using testing_support::kGbkBackupFolder;
+    const QString shown = testing_support::plantAwkwardFolder(elsewhere.path(), kGbkBackupFolder);
+    const QByteArray in = QFile::encodeName(elsewhere.path()) + "/in";
+    const QByteArray folder = in + '/' + kGbkBackupFolder;
+    const QByteArray backup = folder + "/InvoiceBackup20260305.BF";
+    writeRawBytes(folder + "/.copy-Ab3xYz", "a copy of the data");
+    testing_support::ScriptedDialogs dialogs;
+    auto* backupWindow = open<quillmark::frmDataBaseBackup>();
+    dialogs.directories.push_back(shown);
+    click(backupWindow, "CmdBrowser");
+    EXPECT_EQ(box(backupWindow, "TxtDir")->text(), files::decodedPath(folder));
+    markLive();
+    click(backupWindow, "CmdBackup");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据备份成功"));
+    EXPECT_EQ(box(backupWindow, "TxtDir")->text(), files::decodedPath(backup));
+    EXPECT_EQ(testing_support::treeOf(in), (QList<QByteArray>{"a/", kGbkBackupFolder + '/', backup.mid(in.size() + 1)}));
+
+    execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('after')"));
+    dialogs.openFiles.push_back(QFile::decodeName(backup));
+    auto* restoreWindow = open<quillmark::frmDataRenew>();
+    click(restoreWindow, "CmdBrowser");
+    EXPECT_EQ(box(restoreWindow, "TxtDir")->text(), files::decodedPath(backup));
+    click(restoreWindow, "CmdRenew");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据恢复成功"));
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("live")});
+
+    dialogs.directories.push_back(shown);
+    click(backupWindow, "CmdBrowser");
+    ASSERT_EQ(::unlink(backup.constData()), 0);
+    ASSERT_EQ(::rmdir(folder.constData()), 0);
+    click(backupWindow, "CmdBackup");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("指定的设备没有准备好,请检查后重试!"));
+    EXPECT_EQ(testing_support::treeOf(in), QList<QByteArray>{"a/"});
+}
+
+// Where two entries show the name the dialog gave, neither window takes either: each says so, its
+// folder box stays empty, and no backup is written or restored.
+TEST_F(Maintenance, AFolderThatTwoEntriesShowIsRefusedByBackupAndRestore)
+{
+    const QByteArray sound = QFile::encodeName(backupCopy(QStringLiteral("sound.BF")));
+    QFile soundFile(QFile::decodeName(sound));
+    ASSERT_TRUE(soundFile.open(QIODevice::ReadOnly));
+    const QByteArray soundBytes = soundFile.readAll();
+    markLive();
+    testing_support::ScriptedDialogs dialogs;
+    auto* backupWindow = open<quillmark::frmDataBaseBackup>();
+    auto* restoreWindow = open<quillmark::frmDataRenew>();
+    for (const testing_support::AlikeFolders& folders : testing_support::alikeFolders()) {
+        SCOPED_TRACE(folders.label);
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString shown = testing_support::plantAlikeFolders(base.path(), folders);
+        const QByteArray in = QFile::encodeName(base.path()) + "/in/";
+        for (const QByteArray& name : {folders.chosen, folders.other})
+            writeRawBytes(in + name + "/InvoiceBackup20260301.BF", soundBytes);
+        const QList<QByteArray> before = testing_support::treeOf(QFile::encodeName(base.path()));
+        messages.clear();
+
+        dialogs.directories.push_back(shown);
+        click(backupWindow, "CmdBrowser");
+        click(backupWindow, "CmdBackup");
+        dialogs.openFiles.push_back(shown + QStringLiteral("/InvoiceBackup20260301.BF"));
+        click(restoreWindow, "CmdBrowser");
+        click(restoreWindow, "CmdRenew");
+        ASSERT_EQ(messages.texts(), (QStringList{testing_support::sameNameRefusal(shown),
+                                                 QStringLiteral("请先指定欲备份的路径和文件名！"),
+                                                 testing_support::sameNameRefusal(shown),
+                                                 QStringLiteral("请先指定欲恢复的文件的路径和文件名！")}));
+        EXPECT_EQ(messages.messages()[0].title, QStringLiteral("数据备份"));
+        EXPECT_EQ(messages.messages()[2].title, QStringLiteral("数据恢复"));
+        EXPECT_EQ(box(backupWindow, "TxtDir")->text(), QString());
+        EXPECT_EQ(box(restoreWindow, "TxtDir")->text(), QString());
+        EXPECT_EQ(testing_support::treeOf(QFile::encodeName(base.path())), before);
+        EXPECT_EQ(codes(), QStringList{QStringLiteral("live")});
+        testing_support::removePlantedFolders(base.path());
+    }
 }
 
 class Cleanup : public Maintenance

@@ -7,6 +7,7 @@
 #include "tests/support/FileBytes.h"
 
 #include "platform/codepage/Gbk.h"
+#include "platform/files/FileNames.h"
 #include "quillmark/common/WindowRegistry.h"
 
 #include <QPushButton>
@@ -299,7 +300,8 @@ TEST_F(FindExports, BothFilesLandInExactlyTheChosenFolder)
         ASSERT_TRUE(base.isValid());
         const QString chosen = testing_support::plantAwkwardFolder(base.path(), folder.name);
         messages.clear();
-        messages.answerNext(MessageAnswer::No);
+        documents.opened.clear();
+        messages.answerNext(MessageAnswer::Yes);
         dialogs.saveFiles.push_back(chosen + QStringLiteral("/明细.xlsx"));
         press(w, "CmdSaveToExcel");
         dialogs.directories.push_back(chosen);
@@ -308,10 +310,40 @@ TEST_F(FindExports, BothFilesLandInExactlyTheChosenFolder)
                                                  QStringLiteral("分店文件导出成功！\r\n文件名称为：") + branchName}));
         EXPECT_EQ(testing_support::treeOf(QFile::encodeName(base.path())),
                   testing_support::expectedTree(folder.name, {"明细.xlsx", branchName}));
+        // The viewer is asked for the workbook by its own bytes.
+        EXPECT_EQ(documents.opened,
+                  QStringList{files::decodedPath(QFile::encodeName(base.path()) + "/in/" + folder.name + "/明细.xlsx")});
 
         const QString opened = testing_support::openedFolder(base.path(), folder.name);
         EXPECT_EQ(XlsxSheet(opened + QStringLiteral("/明细.xlsx")).text("A5"), QStringLiteral("总发票数：3"));
         EXPECT_EQ(testing_support::readFileBytes(opened + u'/' + QString::fromLatin1(branchName)).count("\r\n"), 3);
+    }
+}
+
+// Where two folders show the name the dialog gave, neither export takes either: each says so and
+// nothing is written or opened.
+TEST_F(FindExports, AFolderThatTwoEntriesShowIsRefusedAndNothingIsWritten)
+{
+    addThree();
+    frmFind* w = queried();
+    for (const testing_support::AlikeFolders& folders : testing_support::alikeFolders()) {
+        SCOPED_TRACE(folders.label);
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString shown = testing_support::plantAlikeFolders(base.path(), folders);
+        const QList<QByteArray> before = testing_support::treeOf(QFile::encodeName(base.path()));
+        messages.clear();
+        dialogs.saveFiles.push_back(shown + QStringLiteral("/明细.xlsx"));
+        press(w, "CmdSaveToExcel");
+        dialogs.directories.push_back(shown);
+        press(w, "CmdSaveToFD");
+        EXPECT_EQ(messages.texts(),
+                  (QStringList{testing_support::sameNameRefusal(shown), testing_support::sameNameRefusal(shown)}));
+        EXPECT_EQ(messages.messages()[0].title, w->windowTitle());
+        EXPECT_EQ(messages.messages()[0].icon, services::MessageIcon::Warning);
+        EXPECT_EQ(testing_support::treeOf(QFile::encodeName(base.path())), before);
+        EXPECT_TRUE(documents.opened.isEmpty());
+        testing_support::removePlantedFolders(base.path());
     }
 }
 

@@ -445,6 +445,7 @@ TEST_F(TaxExportWindow, BothFilingsLandInExactlyTheChosenFolder)
         const QString chosen = testing_support::plantAwkwardFolder(base.path(), folder.name);
         frmQuery* w = open(TaxExportKind::Detail);
         messages.clear();
+        documents.opened.clear();
         messages.answerNext(MessageAnswer::No);
         dialogs.directories.push_back(chosen);
         button(w, "Command1")->click();
@@ -456,6 +457,7 @@ TEST_F(TaxExportWindow, BothFilingsLandInExactlyTheChosenFolder)
                                                  QStringLiteral("导出成功。现在是否查看？")}));
         EXPECT_EQ(testing_support::treeOf(QFile::encodeName(base.path())),
                   testing_support::expectedTree(folder.name, {xmlName, sheetName}));
+        EXPECT_EQ(documents.opened, QStringList{exportDir + QString::fromLatin1(sheetName)}); // the file's own bytes
 
         const QString opened = testing_support::openedFolder(base.path(), folder.name);
         int groups = 0;
