@@ -383,21 +383,22 @@ void CodeTableEditor::onDelete()
         SelIndex = -1;
         return;
     }
-    setEnabled(false);
-    try {
-        if (all) {
-            openSharedConnection().execute(QStringLiteral("Delete From [%1]").arg(m_kind.table));
-            list->clear();
-            clearBoxes();
-            ui->cmdDelete->setEnabled(false);
-            setSelectAll(false);
-        } else {
-            deleteCheckedRows();
+    {
+        const DisabledWhileRunning disabled(this);
+        try {
+            if (all) {
+                openSharedConnection().execute(QStringLiteral("Delete From [%1]").arg(m_kind.table));
+                list->clear();
+                clearBoxes();
+                ui->cmdDelete->setEnabled(false);
+                setSelectAll(false);
+            } else {
+                deleteCheckedRows();
+            }
+        } catch (const database::Error& error) {
+            reportDatabaseFailure(this, error);
         }
-    } catch (const database::Error& error) {
-        reportDatabaseFailure(this, error);
     }
-    setEnabled(true);
     clearBoxes();
     SelIndex = -1;
 }

@@ -1,21 +1,31 @@
 #pragma once
 // Keeps windows repainting during a long loop: about every 30 ms (never after every row) the loop
-// hands pending events to the event loop. A loop calls maybeYield() per row, or asks isDue() when
-// it has more to do before it yields (a status text) and then calls yieldNow().
+// pauses and hands pending events to the event loop. A loop calls maybeYield() per row, or asks
+// isDue() when it has more to do before it pauses (a status text) and then calls yieldNow().
 //
-// No command starts inside a loop that owns shared state (the shared record set, an open
-// transaction, a file being written) and no window changes or goes away under it: during a yield,
-// user input (keys, clicks, wheel turns, shortcuts, a close from the window system) for a disabled
-// control or window is dropped, as a greyed-out window tells the operator, and input for anything
-// else is held and posted again, in its order and ahead of what was queued after it, when the yield
-// is over. Deferred deletes wait in the same way until the loop is over. Event loops opened inside
-// a yield (a message box) take their input as usual.
+// A LoopYield object is its loop, from its construction to its end. No command starts inside a loop
+// that owns shared state (the shared record set, an open transaction, a file being written) and no
+// window changes or goes away under it. In a pause:
+// - user input (keys, clicks, wheel turns, shortcuts) for a disabled control or window is dropped,
+//   as a greyed-out window tells the operator; input for anything else is held; pointer moves are
+//   dropped, since they start nothing;
+// - a close request to a window (its close button, a posted close, a close() that a timer calls) is
+//   refused when the window is greyed out and held otherwise, so no window closes and the program
+//   never ends inside a loop;
+// - deferred deletes are held.
+// What a loop holds is posted once, in its order and ahead of what is queued then, when the loop
+// ends; no event loop opened meanwhile (a message box of the loop's body) sees it. A loop made while
+// another one runs at the same event loop level is part of that one, and the outermost one posts.
+// Event loops opened inside a pause (a message box a timer opens) take their input as usual.
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace quillmark {
+
+class HeldInput;
 
 class LoopYield
 {
@@ -24,22 +34,36 @@ public:
     using Milliseconds = std::function<qint64()>;
 
     explicit LoopYield(Milliseconds now = {});
-    // Whether 30 ms have passed since the start or the last yield.
+    ~LoopYield();
+    LoopYield(const LoopYield&) = delete;
+    LoopYield& operator=(const LoopYield&) = delete;
+
+    // Whether 30 ms have passed since the start or the last pause.
     bool isDue() const;
-    // Handles pending events now.
+    // Pauses now: handles pending events.
     void yieldNow();
-    // Handles pending events when they are due.
+    // Pauses when a pause is due.
     void maybeYield();
+
+    // Whether a loop is running.
+    static bool isRunning();
+    // Closes the window once every running loop is over, as its close button does then.
+    static void closeWhenOver(QWidget* window);
+    // The clock of the loops made without one from now on; an empty one puts the steady clock back.
+    static void setDefaultClock(Milliseconds now);
 
 private:
     Milliseconds m_now;
     qint64 m_since;
+    std::unique_ptr<HeldInput> m_ownHold; // the outermost loop of an event loop level owns the hold
+    HeldInput* m_hold;
 };
 
 // Greys out a window while a long loop runs and gives it back its own enabled state afterwards, also
 // when the loop ends by an exception. Input that reached the window while it was greyed out is
-// dropped before it takes input again. With disable == false (a loop that does not yield) or for a
-// window already disabled it leaves the window alone.
+// dropped before it takes input again. It is part of the loop: what the loop holds is posted after
+// the window takes input again. With disable == false (a loop that does not yield) or for a window
+// already disabled it leaves the window alone.
 class DisabledWhileRunning
 {
 public:
@@ -49,6 +73,7 @@ public:
     DisabledWhileRunning& operator=(const DisabledWhileRunning&) = delete;
 
 private:
+    LoopYield m_loop;
     QPointer<QWidget> m_window;
     bool m_disabledHere;
 };

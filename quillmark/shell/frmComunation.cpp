@@ -37,7 +37,6 @@ int frmComunation::barValueFor(int ticks)
 
 TickTimer::Next frmComunation::showTick(int ticks)
 {
-    m_pacer.maybeYield();
     const bool startAgain = ticks > kLastTick;
     ui->prgComm->setValue(startAgain ? ui->prgComm->minimum() : barValueFor(ticks));
     showNextFrame();

@@ -1,7 +1,6 @@
 #pragma once
 // The communicating window "通信中": an animation of six frames and a bar that climbs from 0 to 110
 // in 221 ticks of 130 ms and starts again. It has no button; the code that shows it closes it.
-#include "quillmark/common/LoopYield.h"
 #include "quillmark/common/TickTimer.h"
 
 #include <QDialog>
@@ -23,7 +22,8 @@ public:
     explicit frmComunation(QWidget* parent = nullptr);
     ~frmComunation() override;
 
-    // One tick of Timer1 (public so a caller or test can drive the window without waiting).
+    // One tick of Timer1 (public so a caller or test can drive the window without waiting). A caller
+    // busy with the communication ticks from its own loop, whose pauses (LoopYield) repaint the window.
     void tick() { m_timer.tick(); }
     int tickCount() const { return m_timer.count(); }
     // The bar's value for a tick count: half of it, halves to the even neighbour.
@@ -38,8 +38,6 @@ private:
 
     std::unique_ptr<Ui::frmComunation> ui;
     std::array<QLabel*, 6> m_frames{};
-    // A caller busy with the communication drives tick() itself: the window repaints meanwhile.
-    LoopYield m_pacer;
     TickTimer m_timer;
 };
 

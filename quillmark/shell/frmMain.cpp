@@ -7,6 +7,7 @@
 #include "quillmark/printing/frmInfo.h"
 #include "quillmark/common/CommandWindows.h"
 #include "quillmark/common/DbPasswordFile.h"
+#include "quillmark/common/LoopYield.h"
 #include "quillmark/shell/frmAbout.h"
 #include "quillmark/common/mDateBase.h"
 #include "quillmark/common/MdlRW_Ini.h"
@@ -231,6 +232,13 @@ void frmMain::closeEvent(QCloseEvent* event)
 {
     if (m_exiting) {
         event->accept();
+        return;
+    }
+    // The exit frees the shared record set and the connection a running loop reads: a close request
+    // that reaches the window inside a loop (by an event loop the loop's body opens) waits for its end.
+    if (LoopYield::isRunning()) {
+        event->ignore();
+        LoopYield::closeWhenOver(this);
         return;
     }
     if (showMessage(this, QStringLiteral("您确实要退出系统吗？"), QStringLiteral("询问"), MessageIcon::Question,

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QTest>
 #include <functional>
 
@@ -311,6 +312,35 @@ TEST_F(CodeTables, DeleteRemovesCheckedRowsOrEverything)
         EXPECT_TRUE(child<QWidget>(window, "cmdDelete")->isEnabled());
         shell_testing::destroyOpenWindows();
     }
+}
+
+// The editor is greyed out while it deletes: a click that reaches it after the delete's last pause
+// is dropped before the editor takes input again.
+TEST_F(CodeTables, AClickWhileRowsAreDeletedIsDropped)
+{
+    addRows(Kind::Codes, {"1", "2", "3"});
+    QDialog* window = open(Kind::Codes);
+    check(window, 0, true);
+    check(window, 2, true);
+    auto* add = child<QAbstractButton>(window, "cmdSave");
+    const auto postClickOnAdd = [add] {
+        const QPointF at = add->rect().center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(add, new QMouseEvent(type, at, add->mapToGlobal(at), Qt::LeftButton,
+                                                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                             Qt::NoModifier));
+    };
+    // The list gets its kept rows back after the last pause of the delete.
+    const QMetaObject::Connection atTheEnd =
+        QObject::connect(list(window)->model(), &QAbstractItemModel::rowsInserted, add, postClickOnAdd);
+    messages.clear();
+    messages.answerNext(MessageAnswer::Yes);
+    click(window, "cmdDelete");
+    QObject::disconnect(atTheEnd);
+    EXPECT_TRUE(window->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts().size(), 1) << messages.texts().join(u'|').toStdString(); // the question only
+    EXPECT_EQ(stored(Kind::Codes), QStringList{"2"});
 }
 
 TEST_F(CodeTables, ACheckedRowThatCannotBeDeletedKeepsEveryRow)

@@ -1,7 +1,8 @@
-// The pacer of long loops: when it yields, and which pending events a yield hands on, drops or holds;
-// the window a loop greys out.
+// The pacer of long loops: when it yields, and which pending events a yield hands on, drops or holds
+// until the loop ends; the window a loop greys out.
 #include "quillmark/common/LoopYield.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -117,11 +118,15 @@ TEST_F(Pacer, HeldInputWaitsForTheLoopToEndWhileOtherEventsGoOn)
 {
     QLineEdit box;
     box.show();
-    LoopYield loop = pacer();
-    postKey(&box, QStringLiteral("a"));
-    EXPECT_TRUE(yieldsAt(loop, 1030));
-    EXPECT_TRUE(yieldsAt(loop, 1060));
-    EXPECT_EQ(box.text(), QString());
+    {
+        LoopYield loop = pacer();
+        postKey(&box, QStringLiteral("a"));
+        EXPECT_TRUE(yieldsAt(loop, 1030));
+        EXPECT_TRUE(yieldsAt(loop, 1060));
+        EXPECT_EQ(box.text(), QString());
+        QCoreApplication::processEvents(); // the loop's body, between pauses
+        EXPECT_EQ(box.text(), QString());
+    }
 
     QCoreApplication::processEvents(); // the loop is over
     EXPECT_EQ(box.text(), QStringLiteral("a"));
@@ -158,9 +163,11 @@ TEST_F(Pacer, HeldInputKeepsItsPlaceAheadOfEventsQueuedAfterIt)
     later.onDelivery = [&] { seenByLater = box.text(); };
     postKey(&box, QStringLiteral("x"));
     receiver.onDelivery = [&later] { QCoreApplication::postEvent(&later, new QEvent(kWork)); };
-    LoopYield loop = pacer();
-    EXPECT_TRUE(yieldsAt(loop, 1030));
-    ASSERT_EQ(later.delivered, 0); // queued during the yield: it waits for the loop to end too
+    {
+        LoopYield loop = pacer();
+        EXPECT_TRUE(yieldsAt(loop, 1030));
+        ASSERT_EQ(later.delivered, 0); // queued during the yield: it waits for the loop to end too
+    }
 
     QCoreApplication::processEvents(); // the loop is over
     EXPECT_EQ(later.delivered, 1);
@@ -169,20 +176,169 @@ TEST_F(Pacer, HeldInputKeepsItsPlaceAheadOfEventsQueuedAfterIt)
 
 TEST_F(Pacer, AWindowClosedAndDeletedLaterDuringAYieldOutlivesTheLoop)
 {
+    // A close() from a timer waits for the loop's end; the window then closes and is deleted later.
     QPointer<QWidget> closing = new QWidget;
     closing->setAttribute(Qt::WA_DeleteOnClose);
     closing->show();
     receiver.onDelivery = [&closing] { closing->close(); };
-    LoopYield loop = pacer();
-    EXPECT_TRUE(yieldsAt(loop, 1030));
-    receiver.onDelivery = nullptr;
-    EXPECT_TRUE(yieldsAt(loop, 1060));
-    EXPECT_TRUE(yieldsAt(loop, 1090));
+    {
+        LoopYield loop = pacer();
+        EXPECT_TRUE(yieldsAt(loop, 1030));
+        receiver.onDelivery = nullptr;
+        EXPECT_TRUE(yieldsAt(loop, 1060));
+        EXPECT_TRUE(yieldsAt(loop, 1090));
+        ASSERT_FALSE(closing.isNull());
+        EXPECT_TRUE(closing->isVisible());
+    }
+    QCoreApplication::processEvents(); // the loop is over
     ASSERT_FALSE(closing.isNull());
     EXPECT_FALSE(closing->isVisible());
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // back in the event loop
     EXPECT_TRUE(closing.isNull());
+}
+
+// A window that counts the close events that reach it.
+class CountedClose : public QWidget
+{
+public:
+    int closeEvents = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closeEvents;
+        QWidget::closeEvent(event);
+    }
+};
+
+TEST_F(Pacer, ACloseRequestInAPauseWaitsForTheLoopsEnd)
+{
+    const struct
+    {
+        const char* name;
+        bool shown;
+        std::function<void(QWidget*)> request;
+    } cases[] = {
+        {"close button", true, [](QWidget* window) { requestClose(window); }},
+        {"posted close", true,
+         [](QWidget* window) { QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent); }},
+        {"window system window's close()", true, [](QWidget* window) { window->windowHandle()->close(); }},
+        {"widget's close()", true, [](QWidget* window) { window->close(); }},
+        {"close() of a window not shown", false, [](QWidget* window) { window->close(); }},
+    };
+    for (const auto& c : cases) {
+        now = 1000;
+        CountedClose window;
+        window.setVisible(c.shown);
+        receiver.onDelivery = [&] { c.request(&window); };
+        {
+            LoopYield loop = pacer();
+            EXPECT_TRUE(yieldsAt(loop, 1030));
+            receiver.onDelivery = nullptr;
+            EXPECT_TRUE(yieldsAt(loop, 1060));
+            EXPECT_EQ(window.closeEvents, 0) << c.name;
+            EXPECT_EQ(window.isVisible(), c.shown) << c.name;
+        }
+        QCoreApplication::processEvents(); // the loop is over
+        EXPECT_EQ(window.closeEvents, 1) << c.name;
+        EXPECT_FALSE(window.isVisible()) << c.name;
+    }
+}
+
+// A key event that counts the copies made of it.
+class CountedKey : public QKeyEvent
+{
+public:
+    static inline int copies = 0;
+    using QKeyEvent::QKeyEvent;
+    CountedKey* clone() const override
+    {
+        ++copies;
+        return new CountedKey(*this);
+    }
+};
+
+// Counts the pointer moves that reach it.
+class MoveCounter : public QWidget
+{
+public:
+    int moves = 0;
+
+protected:
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
+};
+
+TEST_F(Pacer, APauseCostsTheSameHoweverMuchInputIsHeldAndMovesAreNotHeld)
+{
+    constexpr int kKeys = 500;
+    QLineEdit box;
+    box.show();
+    MoveCounter pad;
+    pad.setMouseTracking(true);
+    pad.resize(40, 40);
+    pad.show();
+    CountedKey::copies = 0;
+    {
+        LoopYield loop = pacer();
+        for (int i = 0; i < kKeys; ++i) {
+            QCoreApplication::postEvent(&box, new CountedKey(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("k")));
+            QCoreApplication::postEvent(&pad, new QMouseEvent(QEvent::MouseMove, QPointF(5, 5), pad.mapToGlobal(QPointF(5, 5)),
+                                                              Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        }
+        // Each held key is copied once, in the pause it arrived in; later pauses do not touch it.
+        QList<int> copiesAfterEachPause;
+        for (int pause = 1; pause <= 4; ++pause) {
+            EXPECT_TRUE(yieldsAt(loop, 1000 + 30 * pause));
+            copiesAfterEachPause << CountedKey::copies;
+        }
+        EXPECT_EQ(copiesAfterEachPause, (QList<int>{kKeys, kKeys, kKeys, kKeys}));
+        EXPECT_EQ(box.text(), QString());
+    }
+    QCoreApplication::processEvents(); // the loop is over
+    EXPECT_EQ(box.text(), QString(kKeys, QLatin1Char('k')));
+    EXPECT_EQ(CountedKey::copies, kKeys);
+    EXPECT_EQ(pad.moves, 0);
+}
+
+TEST_F(Pacer, HeldInputNeverReachesAnEventLoopOfTheLoopsBody)
+{
+    // A shortcut pressed in a pause, then a message box that the loop's body opens (its own event
+    // loop) before the loop goes on; also when the pause was a nested loop's that is over by then.
+    QWidget window;
+    auto* command = new QAction(&window);
+    command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    window.addAction(command);
+    int runs = 0;
+    QObject::connect(command, &QAction::triggered, [&runs] { ++runs; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto openMessageBox = [] {
+        QEventLoop box;
+        Receiver answer;
+        answer.onDelivery = [&box] { box.quit(); };
+        QCoreApplication::postEvent(&answer, new QEvent(kWork));
+        box.exec();
+    };
+    for (const bool pauseOfANestedLoop : {false, true}) {
+        now = 1000;
+        runs = 0;
+        receiver.onDelivery = [&window] { QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier); };
+        {
+            LoopYield loop = pacer();
+            if (pauseOfANestedLoop) {
+                LoopYield nested = pacer();
+                EXPECT_TRUE(yieldsAt(nested, 1030));
+            } else {
+                EXPECT_TRUE(yieldsAt(loop, 1030));
+            }
+            receiver.onDelivery = nullptr;
+            openMessageBox();
+            EXPECT_EQ(runs, 0) << pauseOfANestedLoop;
+        }
+        QCoreApplication::processEvents(); // the loop is over
+        EXPECT_EQ(runs, 1) << pauseOfANestedLoop;
+    }
 }
 
 // A window that a loop greys out, with a button and a box, beside a window that stays enabled.

@@ -252,8 +252,8 @@ TEST(OperatingInstructions, RightButtonMakesTheBoxReadOnly)
     EXPECT_TRUE(box->isReadOnly());
 }
 
-// The window's own 130 ms timer stopped: the test drives the ticks, and a tick lets pending events
-// run, so a running timer would slip ticks of its own in between on a slow machine.
+// The window's own 130 ms timer stopped: the test drives the ticks, so a running timer must not slip
+// ticks of its own in between on a slow machine.
 void stopOwnTimer(QWidget& window)
 {
     auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
