@@ -209,7 +209,9 @@ void RawTotalsAndFirstPage(benchmark::State& state)
     sqlite3* db = queryDatabase().handle();
     const QByteArray first = isoText(dayStart(0));
     const QByteArray last = isoText(dayEnd(int(state.range(0)) - 1));
-    // The totals statement is the one the query runs, taken from it, with its values as it binds them.
+    // The totals statement is the one the query runs, taken from it, with its values as it binds them
+    // and the function it calls.
+    quillmark::InvoiceQuery::defineTotalsFunction(queryDatabase());
     QVariantList totalsValues;
     Raw totals(db, queryOfDays(int(state.range(0))).totalsSql(totalsValues).toUtf8().constData());
     for (QVariant& value : totalsValues)

@@ -1,6 +1,7 @@
 #include "platform/database/Connection.h"
 
 #include "platform/database/DatabaseError.h"
+#include "platform/database/SqlFunction.h"
 #include "platform/database/Statement.h"
 #include "platform/files/FileNames.h"
 
@@ -70,6 +71,7 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_functions.clear();
 }
 
 bool Connection::isOpen() const { return m_db != nullptr; }
@@ -93,6 +95,17 @@ void Connection::executeScript(const QString& sql)
         sqlite3_free(message);
         throw Error(text);
     }
+}
+
+void Connection::defineFunction(const QString& name, std::function<QVariant(const QVariant&)> function)
+{
+    if (!m_db)
+        throw Error(QStringLiteral("the connection is closed"));
+    const QString key = name.toLower();
+    if (m_functions.contains(key))
+        return;
+    defineValueFunction(m_db, name, std::move(function));
+    m_functions.insert(key);
 }
 
 QStringList Connection::tableNames()

@@ -4,8 +4,11 @@
 // not at the first query. Every failure throws database::Error.
 #include <QByteArray>
 #include <QString>
+#include <QSet>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 struct sqlite3;
 
@@ -34,6 +37,13 @@ public:
     // Runs fixed SQL text of several statements that takes no values (a schema, for instance).
     void executeScript(const QString& sql);
 
+    // Defines name(value), a function of one value, for the statements of this connection until it
+    // is closed. The function gets the value as a record set reads it and gives one that is stored
+    // as a bound value is; it must give the same result for the same value. A name the connection
+    // already defines keeps its first function, since a statement may be running it; so does one
+    // that differs from it only in case, as SQL does not tell them apart.
+    void defineFunction(const QString& name, std::function<QVariant(const QVariant&)> function);
+
     // The tables of the database (system tables excluded).
     QStringList tableNames();
     // The schema's spelling of the table whose name equals name without regard to case; throws
@@ -50,6 +60,7 @@ public:
 private:
     sqlite3* m_db = nullptr;
     QString m_path;
+    QSet<QString> m_functions; // names defined, in lower case
 };
 
 } // namespace database

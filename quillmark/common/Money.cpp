@@ -12,8 +12,6 @@ namespace quillmark::fixedpoint {
 namespace {
 
 constexpr QChar kYuanSign(0xFFE5); // ￥
-// Below this every whole number is a double exactly.
-constexpr double kExactWholes = 9007199254740992.0; // 2^53
 
 bool allDigits(QStringView s)
 {
@@ -164,55 +162,66 @@ std::optional<Scaled> scaledReading(const Reading& reading)
                                               : std::nullopt;
 }
 
-bool withinStoredRange(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestStoredReal; }
+// The decimal number a double stands for: its shortest form, which reads back as the same double.
+Reading readReal(double value, int scale)
+{
+    if (std::isnan(value))
+        return notANumber();
+    if (!std::isfinite(value) || std::fabs(value) > kLargestStoredReal)
+        return outOfRange(value < 0);
+    // Where neighbouring doubles lie less than one unit apart, at most one whole number of units
+    // reads back as the double, and then no shorter decimal does: most stored values have no more
+    // decimals than the scale and are read here. Farther apart (from 2^39 for four decimals) a
+    // shorter decimal may read back as well, and only the shortest text tells.
+    const double perWhole = double(unitsPerWhole(scale));
+    const double magnitude = std::fabs(value);
+    if ((std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude) * perWhole < 1.0) {
+        const qint64 nearest = std::llround(value * perWhole);
+        if (double(nearest) / perWhole == value)
+            return {NumberRead::Read, nearest, 0};
+    }
+    return read(QString::number(value, 'f', QLocale::FloatingPointShortest), scale, {});
+}
 
 // A stored text: exactly the decimal it spells, or, in a form only a double reads (an exponent),
-// as that double.
-std::optional<Scaled> fromStoredText(const QString& text, int scale)
+// as that double; a number beyond what a stored REAL may hold is refused either way. "inf" and
+// "nan" spell no number.
+Reading readStoredText(const QString& text, int scale)
 {
     bool number = false;
     const double value = text.toDouble(&number);
-    if (!number || !withinStoredRange(value))
-        return std::nullopt;
+    if (!number || !std::isfinite(value))
+        return notANumber();
+    const Reading real = readReal(value, scale);
+    if (real.status != NumberRead::Read)
+        return real;
     const Reading exact = read(text, scale, {});
-    return exact.status == NumberRead::Read ? scaledReading(exact) : fromReal(value, scale);
+    return exact.status == NumberRead::Read ? exact : real;
 }
 
 } // namespace
 
-std::optional<Scaled> fromReal(double value, int scale)
-{
-    if (!withinStoredRange(value))
-        return std::nullopt;
-    // Most stored values have no more decimals than the scale: then the nearest whole number of
-    // units reads back as the very same double.
-    const double perWhole = double(unitsPerWhole(scale));
-    const double scaled = value * perWhole;
-    if (std::fabs(scaled) < kExactWholes) {
-        const qint64 nearest = std::llround(scaled);
-        if (double(nearest) / perWhole == value)
-            return Scaled{nearest, 0};
-    }
-    // Otherwise the shortest decimal text that reads back as the double is the number it stands for.
-    return scaledReading(read(QString::number(value, 'f', QLocale::FloatingPointShortest), scale, {}));
-}
+std::optional<Scaled> fromReal(double value, int scale) { return scaledReading(readReal(value, scale)); }
 
-std::optional<Scaled> fromStored(const QVariant& stored, int scale)
+Reading readStored(const QVariant& stored, int scale)
 {
     switch (stored.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong: {
-        const std::optional<qint64> units = fromWhole(stored.toLongLong(), scale);
-        return units ? std::optional<Scaled>(Scaled{*units, 0}) : std::nullopt;
+        const qint64 whole = stored.toLongLong();
+        const std::optional<qint64> units = fromWhole(whole, scale);
+        return units ? Reading{NumberRead::Read, *units, 0} : outOfRange(whole < 0);
     }
     case QMetaType::Double:
-        return fromReal(stored.toDouble(), scale);
+        return readReal(stored.toDouble(), scale);
     case QMetaType::QString:
-        return fromStoredText(stored.toString().trimmed(), scale);
+        return readStoredText(stored.toString().trimmed(), scale);
     default:
-        return std::nullopt;
+        return notANumber();
     }
 }
+
+std::optional<Scaled> fromStored(const QVariant& stored, int scale) { return scaledReading(readStored(stored, scale)); }
 
 double toReal(qint64 units, int scale) { return double(units) / double(unitsPerWhole(scale)); }
 

@@ -63,6 +63,10 @@ std::optional<qint64> fromWhole(qint64 whole, int scale);
 // The decimal number a double stands for (its shortest form), at the full scale.
 std::optional<Scaled> fromReal(double value, int scale);
 std::optional<Scaled> fromStored(const QVariant& stored, int scale);
+// fromStored with what kept a value from reading: OutOfRange for a number beyond what a stored
+// value may hold (an infinite or larger REAL or numeric text, an integer beyond the units' range),
+// NotANumber for anything else that does not read (NULL, a text that is no number, a blob).
+Reading readStored(const QVariant& stored, int scale);
 double toReal(qint64 units, int scale);
 
 constexpr qint64 unitsPerWhole(int scale) { return scale == 0 ? 1 : 10 * unitsPerWhole(scale - 1); }
@@ -114,6 +118,12 @@ public:
     static std::optional<Fixed> fromStored(const QVariant& stored, int decimals = Scale)
     {
         return wrap(fixedpoint::fromStored(stored, Scale), decimals);
+    }
+    // fromStored at the full scale with what kept a value from reading (see fixedpoint::readStored).
+    static Reading readStored(const QVariant& stored)
+    {
+        const fixedpoint::Reading r = fixedpoint::readStored(stored, Scale);
+        return {r.status, r.status == NumberRead::Read ? Fixed(r.units, r.beyond) : Fixed()};
     }
 
     constexpr qint64 units() const { return m_units; }

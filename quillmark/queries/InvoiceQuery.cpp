@@ -34,16 +34,30 @@ QString afterKey(const InvoiceKey& key, QVariantList& values)
 // summed: the whole multiples of kSumPart units and the rest, named column + "High" and "Low".
 constexpr qint64 kSumPart = 1000000000;
 
-// The column's values in ten-thousandths, rounded half away from zero as Money reads them.
-QString unitsOf(const QString& column)
+// The SQL function that reads a stored amount as Money does, for the totals to add what the rows
+// show: its ten-thousandths; 0 for a value that is no number (NULL, a text such as "abc"), which
+// adds nothing; NULL for a number beyond what a stored amount may hold, which no sum can take.
+const QString kMoneyUnits = QStringLiteral("MoneyUnits");
+
+QVariant moneyUnits(const QVariant& stored)
 {
-    return QStringLiteral("CAST(round(%1 * 10000) AS INTEGER)").arg(column);
+    const Money::Reading reading = Money::readStored(stored);
+    switch (reading.status) {
+    case NumberRead::Read:
+        return reading.value.units();
+    case NumberRead::NotANumber:
+        return qint64(0);
+    case NumberRead::OutOfRange:
+        break;
+    }
+    return QVariant();
 }
 
-QString sumInParts(const QString& column)
+// The sum of the units named units, in parts named column + "High" and "Low".
+QString sumInParts(const QString& units, const QString& column)
 {
     return QStringLiteral("sum(%1 / %3) AS %2High, sum(%1 % %3) AS %2Low")
-        .arg(unitsOf(column), column, QString::number(kSumPart));
+        .arg(units, column, QString::number(kSumPart));
 }
 
 // The two parts of a sum joined; nothing when the sum leaves the 64-bit range.
@@ -82,16 +96,28 @@ QString InvoiceQuery::filter(QVariantList& values) const
     return where;
 }
 
+void InvoiceQuery::defineTotalsFunction(database::Connection& connection)
+{
+    connection.defineFunction(kMoneyUnits, moneyUnits);
+}
+
+// Each stored value is read once, by the subquery, whose rows the sums take one at a time as it
+// seeks them. Its LIMIT (-1: none) keeps SQLite from merging it into the outer statement, which
+// would call the function again for every place its result is used.
 QString InvoiceQuery::totalsSql(QVariantList& values) const
 {
-    values << fixedpoint::kLargestStoredReal << fixedpoint::kLargestStoredReal;
-    return QStringLiteral("SELECT count(*) AS N, ") + sumInParts(QStringLiteral("AmountCharged"))
-           + QStringLiteral(", ") + sumInParts(QStringLiteral("SE"))
-           + QStringLiteral(", total(abs(AmountCharged) > ? OR abs(SE) > ?) AS Beyond FROM Invoice") + filter(values);
+    const QString units =
+        QStringLiteral("SELECT %1(AmountCharged) AS Amount, %1(SE) AS Tax FROM Invoice").arg(kMoneyUnits);
+    return QStringLiteral("SELECT count(*) AS N, ")
+           + sumInParts(QStringLiteral("Amount"), QStringLiteral("AmountCharged")) + QStringLiteral(", ")
+           + sumInParts(QStringLiteral("Tax"), QStringLiteral("SE"))
+           + QStringLiteral(", total(Amount IS NULL OR Tax IS NULL) AS Beyond FROM (") + units + filter(values)
+           + QStringLiteral(" LIMIT -1)");
 }
 
 InvoiceTotals InvoiceQuery::totals(database::Connection& connection) const
 {
+    defineTotalsFunction(connection);
     QVariantList values;
     const QString sql = totalsSql(values);
     database::Recordset row;

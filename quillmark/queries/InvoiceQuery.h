@@ -28,9 +28,10 @@ struct InvoiceCriteria
     std::optional<QString> state;                         // InvoiceState
 };
 
-// Count and sums of a result; the sums in ten-thousandths, each value taken to four decimals.
-// When a sum leaves the 64-bit range, or a value is beyond what a stored amount may hold (see
-// Money::fromStored), the sums are not known: sumsInRange is false and both sums are 0.
+// Count and sums of a result; the sums in ten-thousandths, each value read as Money::fromStored
+// reads it (a value that is no number adds nothing). When a sum leaves the 64-bit range, or a value
+// is a number beyond what a stored amount may hold, the sums are not known: sumsInRange is false
+// and both sums are 0.
 struct InvoiceTotals
 {
     qint64 count = 0;
@@ -76,8 +77,11 @@ public:
     const InvoiceCriteria& criteria() const { return m_criteria; }
 
     InvoiceTotals totals(database::Connection& connection) const;
-    // The aggregate statement totals() runs; the values it binds are appended in order.
+    // The aggregate statement totals() runs; the values it binds are appended in order. It calls a
+    // function that reads each amount as Money does, which defineTotalsFunction defines on a
+    // connection (totals() does so itself).
     QString totalsSql(QVariantList& values) const;
+    static void defineTotalsFunction(database::Connection& connection);
 
     // Opens rows on at most limit rows of the result, after the given key or from the start.
     void readPage(database::Connection& connection, database::Recordset& rows, const std::optional<InvoiceKey>& after,

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using database::Connection;
 using database::Error;
 using database::Recordset;
@@ -189,6 +191,52 @@ TEST_F(KeyedDatabase, EveryKindOfValueReadsBackInAnyColumnOrder)
     EXPECT_DOUBLE_EQ(rs.value(QStringLiteral("r")).toDouble(), 2.5);
     EXPECT_EQ(rs.value(QStringLiteral("i")).toLongLong(), 1);
     EXPECT_EQ(rs.value(QStringLiteral("t1")).toString(), QStringLiteral("中文 text"));
+}
+
+TEST_F(KeyedDatabase, AFunctionSeesEachValueAsARecordSetReadsItAndItsResultIsStoredAsABoundValueIs)
+{
+    // The value's type and text, and a result of each stored kind chosen by the value.
+    connection.defineFunction(QStringLiteral("Seen"), [](const QVariant& value) -> QVariant {
+        if (value.toString() == QStringLiteral("fail"))
+            throw std::runtime_error("cannot read fail");
+        const bool bytes = value.typeId() == QMetaType::QByteArray;
+        const QString seen = QString::fromLatin1(value.typeName()) + u':'
+                             + (bytes ? QString::fromLatin1(value.toByteArray().toHex()) : value.toString());
+        if (value.typeId() == QMetaType::Double)
+            return value.toDouble() * 2;
+        if (value.typeId() == QMetaType::LongLong)
+            return QDate(2026, 12, value.toInt());
+        return value.isValid() ? QVariant(seen) : QVariant();
+    });
+    Recordset rs;
+    rs.open(connection, QStringLiteral("SELECT Seen(?) AS t, Seen(17) AS i, Seen(2.5) AS r, Seen(NULL) AS n, "
+                                       "Seen(x'00ff41') AS b, typeof(Seen(NULL)) AS nullType, "
+                                       "typeof(Seen(17)) AS dateType, typeof(Seen(1.5)) AS realType"),
+            {QStringLiteral("中文\0text")});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text(QStringLiteral("t")), QStringLiteral("QString:中文\0text"));
+    EXPECT_EQ(rs.text(QStringLiteral("i")), QStringLiteral("2026-12-17"));
+    EXPECT_EQ(rs.value(QStringLiteral("r")).toDouble(), 5.0);
+    EXPECT_FALSE(rs.value(QStringLiteral("n")).isValid());
+    EXPECT_EQ(rs.text(QStringLiteral("b")), QStringLiteral("QByteArray:00ff41"));
+    EXPECT_EQ(rs.text(QStringLiteral("nullType")), QStringLiteral("null"));
+    EXPECT_EQ(rs.text(QStringLiteral("dateType")), QStringLiteral("text"));
+    EXPECT_EQ(rs.text(QStringLiteral("realType")), QStringLiteral("real"));
+
+    // A function that throws fails its statement with its text.
+    EXPECT_EQ(errorOf([&] { connection.execute(QStringLiteral("SELECT Seen('fail')")); }),
+              QStringLiteral("cannot read fail"));
+    // The first definition of a name stays, whatever the case of a later one.
+    connection.defineFunction(QStringLiteral("SEEN"), [](const QVariant&) { return QVariant(0); });
+    rs.close();
+    rs.open(connection, QStringLiteral("SELECT seen(1.5) AS r"));
+    EXPECT_EQ(rs.value(QStringLiteral("r")).toDouble(), 3.0);
+    // A closed connection defines nothing, and a reopened one has none of its earlier functions.
+    connection.close();
+    errorOf([&] { connection.defineFunction(QStringLiteral("Seen"), [](const QVariant& v) { return v; }); });
+    connection.open(path, kKey);
+    EXPECT_EQ(errorOf([&] { connection.execute(QStringLiteral("SELECT Seen(1)")); }),
+              QStringLiteral("no such function: Seen"));
 }
 
 TEST_F(KeyedDatabase, EmptyResultIsAtBothEndsWithCountZero)

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -205,6 +210,78 @@ TEST(Money, StoredValues)
 
     EXPECT_EQ(Money::fromUnits(123400).toReal(), 12.34);
     EXPECT_EQ(Money::fromUnits(-5000).toReal(), -0.5);
+}
+
+// The units of the shortest decimal text that reads back as the double.
+template <class Fixed>
+qint64 shortestTextUnits(double value)
+{
+    return Fixed::read(QString::number(value, 'f', QLocale::FloatingPointShortest)).value.units();
+}
+
+TEST(Money, StoredRealsStandForTheirShortestText)
+{
+    // Doubles lie more than a unit apart from 2^39 for Money and from 2^26 for Quantity: a double
+    // made of four (eight) decimals may then read back from a shorter decimal as well, and stands
+    // for that one.
+    EXPECT_EQ(Money::fromStored(QVariant(724481722868.3669))->units(), 7244817228683670); // "724481722868.367"
+    EXPECT_EQ(Money::fromStored(QVariant(-724481722868.3669))->units(), -7244817228683670);
+    EXPECT_EQ(Quantity::fromStored(QVariant(86062036.99489769))->units(), 8606203699489770);
+
+    // Values of every size up to the largest stored, on the scale's grid or not.
+    std::mt19937_64 random(20261217);
+    std::uniform_real_distribution<double> fraction(1.0, 2.0);
+    QStringList moneyMisread;
+    QStringList quantityMisread;
+    for (int exponent = -14; exponent < 50; ++exponent) {
+        for (int i = 0; i < 2000; ++i) {
+            const double any = std::ldexp(fraction(random), exponent);
+            if (any > fixedpoint::kLargestStoredReal)
+                break;
+            for (const double value : {any, std::round(any * 1e4) / 1e4, std::round(any * 1e8) / 1e8}) {
+                if (Money::fromStored(QVariant(value))->units() != shortestTextUnits<Money>(value))
+                    moneyMisread << QString::number(value, 'g', 17);
+                const bool quantity = value < 9e10; // Quantity's units hold 9 x 10^10
+                if (quantity && Quantity::fromStored(QVariant(value))->units() != shortestTextUnits<Quantity>(value))
+                    quantityMisread << QString::number(value, 'g', 17);
+            }
+        }
+    }
+    EXPECT_EQ(moneyMisread.mid(0, 3).join(u' ').toStdString(), "") << moneyMisread.size() << " misread";
+    EXPECT_EQ(quantityMisread.mid(0, 3).join(u' ').toStdString(), "") << quantityMisread.size() << " misread";
+}
+
+struct StoredCase
+{
+    const char* name;
+    QVariant stored;
+    NumberRead status;
+    qint64 units;
+};
+
+TEST(Money, AStoredValueThatDoesNotReadSaysWhy)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const StoredCase cases[] = {
+        {"REAL", QVariant(-12.5), NumberRead::Read, -125000},
+        {"integer", QVariant(qlonglong(922337203685477)), NumberRead::Read, 9223372036854770000},
+        {"numeric text", QVariant(QStringLiteral(" 1e3 ")), NumberRead::Read, 10000000},
+        {"NULL", QVariant(), NumberRead::NotANumber, 0},
+        {"text", QVariant(QStringLiteral("12abc")), NumberRead::NotANumber, 0},
+        {"text spelling infinity", QVariant(QStringLiteral("inf")), NumberRead::NotANumber, 0},
+        {"blob", QVariant(QByteArray("1")), NumberRead::NotANumber, 0},
+        {"REAL beyond 9e14", QVariant(9.000000000000001e14), NumberRead::OutOfRange, 0},
+        {"infinite REAL", QVariant(-infinity), NumberRead::OutOfRange, 0},
+        {"integer beyond the units", QVariant(qlonglong(922337203685478)), NumberRead::OutOfRange, 0},
+        {"numeric text beyond 9e14", QVariant(QStringLiteral("-1e15")), NumberRead::OutOfRange, 0},
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Money::Reading reading = Money::readStored(c.stored);
+        EXPECT_EQ(reading.status, c.status);
+        EXPECT_EQ(reading.value.units(), c.units);
+        EXPECT_EQ(Money::fromStored(c.stored).has_value(), c.status == NumberRead::Read);
+    }
 }
 
 } // namespace

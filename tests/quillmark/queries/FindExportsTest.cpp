@@ -2,6 +2,7 @@
 
 #include "tests/platform/workbook/XlsxSheet.h"
 #include "tests/quillmark/queries/QueryFixture.h"
+#include "tests/quillmark/queries/TotalsReference.h"
 #include "tests/support/ChosenFolders.h"
 #include "tests/support/ExportCharacters.h"
 #include "tests/support/FileBytes.h"
@@ -10,6 +11,7 @@
 #include "platform/files/FileNames.h"
 #include "quillmark/common/WindowRegistry.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <sys/mount.h>
@@ -91,6 +93,34 @@ TEST_F(FindExports, TheWorkbookHoldsTheRowsAndThreeSummaryRows)
     messages.clear();
     press(w, "CmdSaveToExcel");
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(FindExports, TheSummaryRowsAreTheWindowsTotalsAndTheRowsExactSums)
+{
+    int number = 0;
+    for (const auto& [amount, tax] : totals_reference::edgeAmountsAndTaxes())
+        addInvoice({"2026-12-01T08:00:00", "144001", QString::number(++number), "正常", "甲", amount, "张三", tax, "13%",
+                    "P1"});
+    const totals_reference::RowsSum rows = totals_reference::rowsSum(db(), quillmark::InvoiceQuery());
+    ASSERT_TRUE(rows.inRange());
+    frmFind* w = queried();
+    const QString turnover = w->findChild<QLineEdit*>(QStringLiteral("Txtyye"))->text();
+    const QString tax = w->findChild<QLineEdit*>(QStringLiteral("Txtse"))->text();
+    EXPECT_EQ(turnover.toStdString(), totals_reference::shown(rows.amount).toStdString());
+    EXPECT_EQ(tax.toStdString(), totals_reference::shown(rows.tax).toStdString());
+
+    const QString path = exportPath(QStringLiteral("明细.xlsx"));
+    dialogs.saveFiles.push_back(path);
+    messages.answerNext(MessageAnswer::No);
+    press(w, "CmdSaveToExcel");
+    ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("导出成功。现在是否查看？")});
+    const XlsxSheet sheet(path);
+    const int summary = number + 2;
+    EXPECT_EQ(sheet.text(QStringLiteral("A%1").arg(summary)), QStringLiteral("总发票数：%1").arg(number));
+    EXPECT_EQ(sheet.text(QStringLiteral("A%1").arg(summary + 1)).toStdString(),
+              (QStringLiteral("营业额：") + turnover).toStdString());
+    EXPECT_EQ(sheet.text(QStringLiteral("A%1").arg(summary + 2)).toStdString(),
+              (QStringLiteral("税额：") + tax).toStdString());
 }
 
 TEST_F(FindExports, AFailedWorkbookKeepsTheEarlierFile)

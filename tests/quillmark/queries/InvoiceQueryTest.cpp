@@ -2,9 +2,11 @@
 #include "quillmark/queries/InvoiceQuery.h"
 
 #include "tests/quillmark/queries/QueryFixture.h"
+#include "tests/quillmark/queries/TotalsReference.h"
 
 #include "platform/database/Recordset.h"
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -127,6 +129,86 @@ TEST_F(InvoiceQueryTest, TotalsAreExactOrRefusedBeyondTheRange)
         const auto sums = c.sums.value_or(std::pair<qint64, qint64>{0, 0});
         EXPECT_EQ(totals.amount, sums.first);
         EXPECT_EQ(totals.tax, sums.second);
+    }
+}
+
+struct EdgeCase
+{
+    const char* name;
+    std::vector<std::pair<QVariant, QVariant>> amountAndTax;
+    int times; // each row stored this many times
+    const char* amountShown; // the 营业额 expected, when the case pins it; nullptr otherwise
+};
+
+TEST_F(InvoiceQueryTest, TotalsAreTheRowsReadAsMoneyAndAddedExactly)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::vector<EdgeCase> cases = {
+        {"the form's largest amount, 13 times", {{9999999999999.99, 0.0}}, 13, "129999999999999.87"},
+        {"a fifth decimal rounds half to even, 100 times", {{0.12345, 0.00015}}, 100, "12.34"},
+        {"the edge table", totals_reference::edgeAmountsAndTaxes(), 1, nullptr},
+        {"the edge table, 3 times", totals_reference::edgeAmountsAndTaxes(), 3, nullptr},
+        {"the largest stored amounts", {{9e14, -9e14}, {-9e14, 9e14}, {0.00005, 0.0}}, 1, "0.00"},
+        {"NULL and texts that are no number add nothing", {{QVariant(), QStringLiteral("12abc")},
+                                                          {QStringLiteral("inf"), QVariant()}, {1.5, 0.5}}, 1, "1.50"},
+        {"an infinite amount", {{infinity, 0.0}, {1.0, 0.0}}, 1, nullptr},
+        {"a tax just beyond 9e14", {{1.0, 9.000000000000001e14}}, 1, nullptr},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM Invoice"));
+        int number = 0;
+        for (int time = 0; time < c.times; ++time)
+            for (const auto& [amount, tax] : c.amountAndTax)
+                addInvoice({"2026-12-01T08:00:00", "144001", QString::number(++number), "正常", "甲", amount, "张三", tax,
+                            "13%", "P1"});
+        const quillmark::InvoiceTotals totals = InvoiceQuery().totals(db());
+        const totals_reference::RowsSum rows = totals_reference::rowsSum(db(), InvoiceQuery());
+        EXPECT_EQ(totals.count, rows.rows);
+        ASSERT_EQ(totals.sumsInRange, rows.inRange());
+        if (!rows.inRange())
+            continue;
+        EXPECT_EQ(totals_reference::digits(totals.amount), totals_reference::digits(rows.amount));
+        EXPECT_EQ(totals_reference::digits(totals.tax), totals_reference::digits(rows.tax));
+        if (c.amountShown) {
+            EXPECT_EQ(totals_reference::shown(totals.amount).toStdString(), c.amountShown);
+        }
+    }
+}
+
+// The totals seek their rows through the index on issue time and number, and the subquery that
+// reads each value once hands its rows over one at a time (a co-routine): nothing is sorted or held.
+TEST_F(InvoiceQueryTest, TotalsOfIssueDaysSeekTheirRowsThroughTheIssueIndexAndHoldNone)
+{
+    addTies();
+    InvoiceCriteria days;
+    days.issued = {{QDate(2026, 12, 1), QTime(0, 0)}, {QDate(2026, 12, 2), QTime(23, 59, 59)}};
+    InvoiceCriteria everything = days;
+    everything.rate = QStringLiteral("13%");
+    everything.numbers = {QStringLiteral("00000001"), QStringLiteral("00000009")};
+    everything.state = QStringLiteral("正常");
+    InvoiceQuery::defineTotalsFunction(db());
+    const auto column = [&](const QString& sql, const QVariantList& values, const QString& name) {
+        database::Recordset rows;
+        rows.open(db(), sql, values);
+        QStringList texts;
+        for (; !rows.eof(); rows.moveNext())
+            texts << rows.text(name);
+        return texts;
+    };
+    for (const InvoiceCriteria& criteria : {days, everything}) {
+        QVariantList values;
+        const QString sql = InvoiceQuery(criteria).totalsSql(values);
+        const QStringList plan = column(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values, QStringLiteral("detail"));
+        SCOPED_TRACE(plan.join(QStringLiteral(" | ")).toStdString());
+        ASSERT_EQ(plan.size(), 2);
+        EXPECT_EQ(plan[0],
+                  QStringLiteral("SEARCH TABLE Invoice USING INDEX InvoiceByIssue (DateIssue>? AND DateIssue<?)"));
+        EXPECT_EQ(plan[1], QStringLiteral("SCAN SUBQUERY 1"));
+        const QStringList program = column(QStringLiteral("EXPLAIN ") + sql, values, QStringLiteral("opcode"));
+        EXPECT_TRUE(program.contains(QStringLiteral("InitCoroutine")));
+        EXPECT_FALSE(program.contains(QStringLiteral("OpenEphemeral")));
+        EXPECT_FALSE(program.contains(QStringLiteral("SorterOpen")));
     }
 }
 
