@@ -11,9 +11,9 @@
 namespace database {
 namespace {
 
-Error openError(const QString& path, const QString& reason)
+Error openError(const QString& path, const QString& reason, int systemError = 0)
 {
-    return Error(QStringLiteral("cannot open the database file \"%1\": %2").arg(path, reason));
+    return Error(QStringLiteral("cannot open the database file \"%1\": %2").arg(path, reason), systemError);
 }
 
 // Reading the schema is the first read of the file, so a wrong password shows up here.
@@ -51,14 +51,14 @@ void Connection::open(const QString& path, const QByteArray& password)
     const int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     try {
         if (rc != SQLITE_OK)
-            throw Error(db ? lastErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc)));
-        if (sqlite3_key(db, password.constData(), int(password.size())) != SQLITE_OK)
-            throw Error(lastErrorText(db));
+            throw Error(db ? lastErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc)), systemErrorOf(rc, {db}));
+        if (const int keyed = sqlite3_key(db, password.constData(), int(password.size())); keyed != SQLITE_OK)
+            throw Error(lastErrorText(db), systemErrorOf(keyed, {db}));
         checkReadable(db);
         useDeleteJournal(db);
     } catch (const Error& error) {
         sqlite3_close(db);
-        throw openError(path, error.text());
+        throw openError(path, error.text(), error.systemError());
     }
     m_db = db;
     m_path = path;
@@ -90,10 +90,10 @@ void Connection::executeScript(const QString& sql)
     if (!m_db)
         throw Error(QStringLiteral("the connection is closed"));
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message); rc != SQLITE_OK) {
         const QString text = message ? QString::fromUtf8(message) : lastErrorText(m_db);
         sqlite3_free(message);
-        throw Error(text);
+        throw Error(text, systemErrorOf(rc, {m_db}));
     }
 }
 
@@ -126,8 +126,6 @@ QString Connection::resolveTable(const QString& name)
     }
     throw Error(QStringLiteral("the database has no table \"%1\"").arg(name));
 }
-
-int Connection::systemError() const { return m_db ? sqlite3_system_errno(m_db) : 0; }
 
 sqlite3* Connection::handle() const { return m_db; }
 

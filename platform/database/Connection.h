@@ -1,7 +1,8 @@
 #pragma once
 // One connection to an encrypted database file. The file must exist: opening never creates it.
 // The password is passed as bytes and checked at once, so a wrong or empty password fails here and
-// not at the first query. Every failure throws database::Error.
+// not at the first query. Every failure throws database::Error, with the errno behind it when the
+// system failed (Error::systemError).
 #include <QByteArray>
 #include <QString>
 #include <QSet>
@@ -49,10 +50,6 @@ public:
     // The schema's spelling of the table whose name equals name without regard to case; throws
     // when the database has no such table.
     QString resolveTable(const QString& name);
-
-    // The errno behind the last failure of the disk (an I/O error) on this connection; 0 when there
-    // was none.
-    int systemError() const;
 
     // The underlying handle, for the record set and the transaction of this layer.
     sqlite3* handle() const;

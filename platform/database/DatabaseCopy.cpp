@@ -1,6 +1,7 @@
 #include "platform/database/DatabaseCopy.h"
 
 #include "platform/database/Connection.h"
+#include "platform/database/FileHolders.h"
 #include "platform/database/Statement.h"
 #include "platform/files/FileNames.h"
 
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <initializer_list>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,6 +33,26 @@ QByteArray nativePath(const QString& path) { return files::encodedPath(path); }
 {
     throw CopyError(QStringLiteral("%1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))),
                     error);
+}
+
+bool isBusy(int result) { return result == SQLITE_BUSY || result == SQLITE_LOCKED; }
+
+[[noreturn]] void throwInUse(const QString& path, const QString& reason)
+{
+    throw CopyError(QStringLiteral("\"%1\" is in use by another program: %2").arg(path, reason), EBUSY);
+}
+
+// Throws the failure of the last call on db, about the file at path, with SQLite's reason: another
+// program holding the file, a failing disk and a full one are told as they are, with their errno
+// (systemErrorOf); anything else is the file's own fault, told by fileFault.
+[[noreturn]] void throwFailure(sqlite3* db, const QString& path, const QString& reason, const QString& fileFault)
+{
+    const int error = systemErrorOf(sqlite3_extended_errcode(db), {db});
+    if (error == EBUSY)
+        throwInUse(path, reason);
+    if (error != 0)
+        throw CopyError(QStringLiteral("cannot read \"%1\": %2").arg(path, reason), error);
+    throw CopyError(QStringLiteral("%1: %2").arg(fileFault, reason), 0);
 }
 
 // A connection that closes itself; opened on an existing file only.
@@ -55,26 +75,13 @@ public:
 
     [[noreturn]] void fail(const QString& what) const
     {
-        throw CopyError(QStringLiteral("%1: %2").arg(what, m_db ? lastErrorText(m_db) : QStringLiteral("out of memory")), 0);
+        throw CopyError(QStringLiteral("%1: %2").arg(what, m_db ? lastErrorText(m_db) : QStringLiteral("out of memory")),
+                        systemErrorOf(sqlite3_extended_errcode(m_db), {m_db}));
     }
 
 private:
     sqlite3* m_db = nullptr;
 };
-
-// The errno behind a failed SQLite call when the disk failed (an I/O error, a full disk), else 0:
-// a damaged file or another key is no failure of the system.
-int systemErrorOf(int result, std::initializer_list<sqlite3*> connections)
-{
-    if ((result & 0xff) == SQLITE_FULL)
-        return ENOSPC;
-    if ((result & 0xff) != SQLITE_IOERR && (result & 0xff) != SQLITE_CANTOPEN)
-        return 0;
-    for (sqlite3* db : connections)
-        if (const int error = sqlite3_system_errno(db); error != 0)
-            return error;
-    return EIO;
-}
 
 // Reading the schema is the first read, so a wrong key or a file of another kind fails here.
 void requireReadable(const Handle& handle, const QString& path)
@@ -82,7 +89,7 @@ void requireReadable(const Handle& handle, const QString& path)
     try {
         Statement(handle.db(), QStringLiteral("SELECT count(*) FROM sqlite_master")).run();
     } catch (const Error& error) {
-        throw CopyError(QStringLiteral("\"%1\" is no database this key opens: %2").arg(path, error.text()), 0);
+        throwFailure(handle.db(), path, error.text(), QStringLiteral("\"%1\" is no database this key opens").arg(path));
     }
 }
 
@@ -97,7 +104,7 @@ void requireIntegrity(sqlite3* db, const QString& path)
         verdict = error.text();
     }
     if (verdict != QLatin1String("ok"))
-        throw CopyError(QStringLiteral("\"%1\" is damaged: %2").arg(path, verdict), 0);
+        throwFailure(db, path, verdict, QStringLiteral("\"%1\" is damaged").arg(path));
 }
 
 void requireIntact(const QString& path, const QByteArray& key)
@@ -117,6 +124,8 @@ void copyPages(const QString& sourcePath, const QByteArray& key, const QString& 
         target.fail(QStringLiteral("cannot copy \"%1\"").arg(sourcePath));
     const int stepped = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
+    if (isBusy(stepped))
+        throwInUse(sourcePath, QString::fromUtf8(sqlite3_errstr(stepped)));
     if (stepped != SQLITE_DONE)
         throw CopyError(QStringLiteral("cannot copy \"%1\": %2")
                             .arg(sourcePath, QString::fromUtf8(sqlite3_errstr(stepped))),
@@ -350,37 +359,14 @@ void linkFile(const QString& from, const QString& to)
 
 namespace {
 
-bool isBusy(int result) { return result == SQLITE_BUSY || result == SQLITE_LOCKED; }
-
-[[noreturn]] void throwInUse(const QString& path, const QString& reason)
+// Refuses while another process has the file open at all. A connection that is merely open takes no
+// SQLite lock; after the file is replaced, it would read the old data and fail to write ("attempt to
+// write a readonly database"), since SQLite sees that its file is gone from its name.
+void requireNoOtherProcess(const QString& path)
 {
-    throw CopyError(QStringLiteral("\"%1\" is in use by another program: %2").arg(path, reason), EBUSY);
-}
-
-// The ID of another process that has the file open, 0 when none is seen. A connection that is
-// merely open takes no SQLite lock, yet would go on writing into the old file after a rename, so
-// the open descriptors of every process this user may inspect are compared with the file.
-pid_t otherProcessWithFileOpen(const QString& path)
-{
-    struct stat target{};
-    if (::stat(nativePath(path).constData(), &target) != 0)
-        return 0;
-    const pid_t self = ::getpid();
-    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& process : processes) {
-        bool isNumber = false;
-        const pid_t pid = pid_t(process.toInt(&isNumber));
-        if (!isNumber || pid == self)
-            continue;
-        const QString fdFolder = QStringLiteral("/proc/%1/fd").arg(pid);
-        for (const QString& fd : QDir(fdFolder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-            struct stat opened{};
-            if (::stat(QFile::encodeName(fdFolder + u'/' + fd).constData(), &opened) == 0
-                && opened.st_dev == target.st_dev && opened.st_ino == target.st_ino)
-                return pid;
-        }
-    }
-    return 0;
+    const QList<FileHolder> holders = otherProcessesWithFileOpen(path);
+    if (!holders.isEmpty())
+        throwInUse(path, QStringLiteral("%1 (process %2) has it open").arg(holders.first().program).arg(holders.first().pid));
 }
 
 } // namespace
@@ -407,8 +393,7 @@ ExclusiveLock::ExclusiveLock(const QString& path, const QByteArray& key)
             throw CopyError(QStringLiteral("cannot lock \"%1\": %2").arg(path, lastErrorText(m_db)), error);
         if (begun != SQLITE_OK)
             takeWithoutReading(path); // the first page is no database for this key
-        if (const pid_t holder = otherProcessWithFileOpen(path); holder != 0)
-            throwInUse(path, QStringLiteral("process %1 has it open").arg(holder));
+        requireNoOtherProcess(path);
     } catch (...) {
         release();
         throw;

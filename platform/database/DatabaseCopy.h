@@ -24,11 +24,7 @@ namespace database {
 class CopyError : public Error
 {
 public:
-    CopyError(const QString& text, int systemError) : Error(text), m_systemError(systemError) {}
-    int systemError() const { return m_systemError; }
-
-private:
-    int m_systemError;
+    CopyError(const QString& text, int systemError) : Error(text, systemError) {}
 };
 
 // A rename or link that took place but whose folder could not be flushed to disk afterwards: the
@@ -93,7 +89,9 @@ private:
 // Copies the database at sourcePath, opened read-only and unlocked with key, into a new file in
 // folder. The copy carries the same key and only the pages of the database (whatever follows them
 // in the source file is left out), is readable only by its owner and has passed integrity_check.
-// Leftover copies in folder are removed first. On failure nothing is left behind.
+// Leftover copies in folder are removed first. On failure nothing is left behind. A source or copy
+// that is no database for key or is damaged throws CopyError with errno 0; one that another program
+// holds locked, EBUSY; a failing or full disk, its errno.
 TemporaryCopy copyToTemporary(const QString& sourcePath, const QByteArray& key, const QString& folder);
 
 // Copies the database at sourcePath (unlocked with key) to targetPath, replacing a file of that
@@ -123,8 +121,7 @@ void linkFile(const QString& from, const QString& to);
 // file whose first page does not open with key (a damaged database) is locked all the same. Also
 // holds an flock on the file, as FileLock does. Throws CopyError: EBUSY when another connection
 // holds the database (a transaction, a read in progress) or another process has the file open at
-// all (seen through /proc for the processes this user may inspect), EINVAL when the path is no
-// regular file.
+// all (otherProcessesWithFileOpen, FileHolders.h), EINVAL when the path is no regular file.
 class ExclusiveLock
 {
 public:

@@ -3,6 +3,7 @@
 #include "platform/database/DatabaseError.h"
 #include "platform/database/RowStore.h"
 
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace database {
@@ -45,6 +46,21 @@ bool holdsAStatement(sqlite3* db, const char* text)
     return rc != SQLITE_OK || next != nullptr;
 }
 
+// The errno the database file of db kept of its last failed read or write; 0 when there was none.
+int fileErrno(sqlite3* db)
+{
+    int error = 0;
+    return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK ? error : 0;
+}
+
+int fileErrno(std::initializer_list<sqlite3*> connections)
+{
+    for (sqlite3* db : connections)
+        if (const int error = fileErrno(db); error != 0)
+            return error;
+    return 0;
+}
+
 } // namespace
 
 QString quoteIdentifier(const QString& name)
@@ -56,14 +72,41 @@ QString quoteIdentifier(const QString& name)
 
 QString lastErrorText(sqlite3* db) { return fromUtf8(sqlite3_errmsg(db)); }
 
+int systemErrorOf(int result, std::initializer_list<sqlite3*> connections)
+{
+    switch (result & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return EBUSY;
+    case SQLITE_FULL:
+        return ENOSPC;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        for (sqlite3* db : connections)
+            if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
+                return error;
+        if (const int error = fileErrno(connections); error != 0)
+            return error;
+        return EIO;
+    case SQLITE_OK: // a check that reports damage, such as integrity_check
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return fileErrno(connections);
+    default:
+        return 0;
+    }
+}
+
 Statement::Statement(sqlite3* db, const QString& sql) : m_db(db)
 {
     if (!db)
         throw Error(QStringLiteral("the connection is closed"));
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail) != SQLITE_OK)
-        throw Error(lastErrorText(db));
+    if (const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail); rc != SQLITE_OK)
+        throw Error(lastErrorText(db), systemErrorOf(rc, {db}));
     if (!m_stmt)
         throw Error(QStringLiteral("the SQL text holds no statement"));
     if (holdsAStatement(db, tail)) {
@@ -80,8 +123,8 @@ void Statement::bind(const QVariantList& values)
     if (expected != values.size())
         throw Error(QStringLiteral("the statement takes %1 values, %2 given").arg(expected).arg(values.size()));
     for (int i = 0; i < expected; ++i) {
-        if (bindValue(m_stmt, i + 1, values[i]) != SQLITE_OK)
-            throw Error(lastErrorText(m_db));
+        if (const int rc = bindValue(m_stmt, i + 1, values[i]); rc != SQLITE_OK)
+            throw Error(lastErrorText(m_db), systemErrorOf(rc, {m_db}));
     }
 }
 
@@ -92,7 +135,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw Error(lastErrorText(m_db));
+    throw Error(lastErrorText(m_db), systemErrorOf(sqlite3_extended_errcode(m_db), {m_db}));
 }
 
 int Statement::run()

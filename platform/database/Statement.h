@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <initializer_list>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,5 +47,14 @@ QString quoteIdentifier(const QString& name);
 
 // The last error text of the connection.
 QString lastErrorText(sqlite3* db);
+
+// The errno behind a call on connections that ended with result, when the system failed rather than
+// the file: another connection holds the database (EBUSY), the disk is full (ENOSPC), an I/O error
+// or a file that cannot be opened (the errno of the failed call; EIO when SQLite kept none). SQLite
+// reports some failed reads as damage (integrity_check's "unable to get the page" in a result that
+// is no error, and SQLCipher's read of the key's salt, after which the file is "not a database");
+// for those the errno the database file kept of its last failed read or write tells them apart. 0
+// when the file or the SQL is at fault (no database, another key, damaged, a constraint).
+int systemErrorOf(int result, std::initializer_list<sqlite3*> connections);
 
 } // namespace database

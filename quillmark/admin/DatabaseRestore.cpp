@@ -2,6 +2,7 @@
 
 #include "platform/database/Connection.h"
 #include "platform/database/DatabaseCopy.h"
+#include "platform/database/FileHolders.h"
 #include "platform/database/Recordset.h"
 #include "quillmark/admin/OperatorRights.h"
 #include "quillmark/common/DatabaseRecovery.h"
@@ -54,9 +55,17 @@ QString schemaDifference(database::Connection& candidate)
                               kRefusedBackupError);
 }
 
+// Throws error as a CopyError with its errno when the system failed and not the file (a failing
+// or full disk): that is no refusal.
+void throwIfSystemFailed(const database::Error& error)
+{
+    if (error.systemError() != 0)
+        throw database::CopyError(error.text(), error.systemError());
+}
+
 // Why the copy is no backup of this installation, once the shipped indexes that a backup of an
-// earlier build lacks are added to it; "" when it is one. A disk failure while the indexes are
-// written is no refusal: it throws CopyError with its errno.
+// earlier build lacks are added to it; "" when it is one. A failure of the disk while the copy is
+// opened, read or written throws CopyError with its errno.
 QString copyRefusal(const QString& copyPath)
 {
     try {
@@ -66,8 +75,7 @@ QString copyRefusal(const QString& copyPath)
         try {
             addMissingShippedIndexes(candidate);
         } catch (const database::Error& error) {
-            if (candidate.systemError() != 0) // the disk failed, not the file
-                throw database::CopyError(error.text(), candidate.systemError());
+            throwIfSystemFailed(error);
             indexFailure = error.text(); // a table the index needs is missing or changed: named below
         }
         const QString refusal = backupRefusal(candidate);
@@ -75,6 +83,7 @@ QString copyRefusal(const QString& copyPath)
     } catch (const database::CopyError&) {
         throw;
     } catch (const database::Error& error) {
+        throwIfSystemFailed(error);
         return error.text();
     }
 }
@@ -123,12 +132,13 @@ void keepOldFile(const QString& livePath, const QString& aside)
     } catch (const database::Error&) {
         // The caller reopens after any failure; the reason reported is the new file's.
     }
-    throw database::CopyError(newFileFailure.text(), 0);
+    throw database::CopyError(newFileFailure.text(), newFileFailure.systemError());
 }
 
 // Puts the checked copy over the live file in one step, keeping the old file under a second name
 // until the new one is open. Once the new file is in place, the second name is never removed on a
-// failure: the next start's recovery decides about it.
+// failure: the next start's recovery decides about it. The other programs that opened the old
+// file after the lock looked for them still have it open: they are named in the result.
 PlacedFile install(database::TemporaryCopy& copy, const QString& livePath, database::ExclusiveLock& lock)
 {
     closeSharedDatabase();
@@ -149,6 +159,7 @@ PlacedFile install(database::TemporaryCopy& copy, const QString& livePath, datab
         lock.release(); // the old file may be live again, and the reopen needs it unlocked
         putOldFileBack(livePath, error);
     }
+    placed.oldFileHolders = database::otherProcessesWithFileOpen(aside);
     if (placed.notConfirmed.isEmpty())
         database::removeFile(aside); // one left behind is removed by the next start's recovery
     return placed;

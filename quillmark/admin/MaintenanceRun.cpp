@@ -32,15 +32,28 @@ RunReport runAndReport(const std::function<PlacedFile()>& run, const RunTexts& t
     using services::MessageIcon;
     try {
         const PlacedFile placed = run();
-        if (placed.notConfirmed.isEmpty())
-            return {RunOutcome::Done, texts.doneCaption, texts.doneText, QStringLiteral("成功"), MessageIcon::Information};
-        return {RunOutcome::NotConfirmed, texts.notConfirmedCaption, texts.notConfirmedText + QLatin1Char('\n') + placed.notConfirmed,
-                QStringLiteral("警告"), MessageIcon::Warning};
+        RunReport report =
+            placed.notConfirmed.isEmpty()
+                ? RunReport{RunOutcome::Done, texts.doneCaption, texts.doneText, QStringLiteral("成功"), MessageIcon::Information}
+                : RunReport{RunOutcome::NotConfirmed, texts.notConfirmedCaption,
+                            texts.notConfirmedText + QLatin1Char('\n') + placed.notConfirmed, QStringLiteral("警告"),
+                            MessageIcon::Warning};
+        if (!placed.oldFileHolders.isEmpty() && texts.oldFileHeldText) {
+            report.text += QLatin1Char('\n') + texts.oldFileHeldText(placed.oldFileHolders);
+            report.title = QStringLiteral("警告");
+            report.icon = MessageIcon::Warning;
+        }
+        return report;
     } catch (const database::Error& error) {
         const auto* copyError = dynamic_cast<const database::CopyError*>(&error);
         return {RunOutcome::Failed, texts.failedCaption, texts.failedText(error, copyError ? copyError->systemError() : 0),
                 QStringLiteral("失败"), texts.failedIcon};
     }
+}
+
+QString errnoAndText(const database::Error& error, int systemError)
+{
+    return QString::number(systemError) + QLatin1Char('\n') + error.text();
 }
 
 void showRunReport(QWidget* window, BusyWindow& busy, const RunReport& report)

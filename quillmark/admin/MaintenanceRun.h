@@ -3,6 +3,7 @@
 // the progress and the pointer over the window is the wait cursor; afterwards the caption tells
 // the outcome. Also the errno groups that get messages of their own, the reopen that every
 // backup or restore ends with, and how a run's outcome is told to the operator.
+#include "platform/database/FileHolders.h"
 #include "platform/services/MessageService.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ struct PlacedFile
     // Why the new file is not confirmed on disk (its folder could not be flushed, so a power loss
     // may still undo the step); "" when it is.
     QString notConfirmed;
+    // The other programs that still have the replaced file open once the new one is in place: they
+    // see the old data and cannot save until they are started again.
+    QList<database::FileHolder> oldFileHolders;
 };
 
 // How a backup or restore ended: its new file in place and on disk; in place but not confirmed
@@ -65,10 +69,16 @@ struct RunTexts
     services::MessageIcon failedIcon;
     // The message of a failure; every failure leaves the earlier file in place.
     std::function<QString(const database::Error&, int systemError)> failedText;
+    // Added on a line of its own to the message of a run whose replaced file other programs still
+    // hold (the message is then a warning).
+    std::function<QString(const QList<database::FileHolder>&)> oldFileHeldText;
 };
 
 // Runs run and tells how it ended in texts' words; a database::Error it throws is a failure.
 RunReport runAndReport(const std::function<PlacedFile()>& run, const RunTexts& texts);
+
+// The message of a failure that has none of its own: the errno, a line break and the error's text.
+QString errnoAndText(const database::Error& error, int systemError);
 
 // Shows report over window: the caption, then the message.
 void showRunReport(QWidget* window, BusyWindow& busy, const RunReport& report);

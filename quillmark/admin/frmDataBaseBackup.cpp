@@ -28,7 +28,7 @@ PlacedFile backUpDatabase(const QString& target)
     try {
         database::copyDatabase(liveDatabasePath(), DbPassword.toUtf8(), target);
     } catch (const database::UnconfirmedError& error) {
-        return {error.text()};
+        return {error.text(), {}};
     }
     return {};
 }
@@ -45,7 +45,7 @@ RunReport reportBackup(const std::function<PlacedFile()>& backUp)
     texts.failedIcon = services::MessageIcon::Warning;
     texts.failedText = [](const database::Error& error, int systemError) {
         return isDeviceNotReady(systemError) ? QStringLiteral("指定的设备没有准备好,请检查后重试!")
-                                             : QString::number(systemError) + QLatin1Char('\n') + error.text();
+                                             : errnoAndText(error, systemError);
     };
     return runAndReport(backUp, texts);
 }

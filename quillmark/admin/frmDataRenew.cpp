@@ -76,8 +76,16 @@ RunReport reportRestore(const std::function<PlacedFile()>& restore)
         if (isNotFound(systemError))
             return QStringLiteral("指定的备份文件未找到，恢复失败！");
         if (systemError == kDatabaseInUseError)
-            return QStringLiteral("另一个程序正在使用数据库，恢复未进行，原数据未改动。\n请先关闭使用数据库的其他程序，再恢复数据！");
-        return error.text() + QString::number(systemError);
+            return QStringLiteral("另一个程序正在使用数据库，恢复未进行，原数据未改动。\n请先关闭使用数据库的其他程序，再恢复数据！\n")
+                   + error.text();
+        return errnoAndText(error, systemError);
+    };
+    texts.oldFileHeldText = [](const QList<database::FileHolder>& holders) {
+        QStringList programs;
+        for (const database::FileHolder& holder : holders)
+            programs.append(QStringLiteral("%1（进程号 %2）").arg(holder.program).arg(holder.pid));
+        return QStringLiteral("但以下程序仍打开着恢复前的数据库，看到的仍是恢复前的数据，也无法再保存修改：\n")
+               + programs.join(QLatin1Char('\n')) + QStringLiteral("\n请关闭并重新启动这些程序，才能看到恢复后的数据！");
     };
     return runAndReport(restore, texts);
 }

@@ -4,8 +4,12 @@
 #include "platform/files/FileNames.h"
 #include "tests/support/ChosenFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <fcntl.h>
@@ -141,6 +145,54 @@ TEST_F(DatabaseCopy, FileSystemFailuresCarryTheirErrno)
     EXPECT_EQ(systemErrorOf([&] { database::copyToTemporary(source, kKey, file); }), ENOTDIR);
     EXPECT_EQ(systemErrorOf([&] { database::linkFile(source, file); }), EEXIST);
     EXPECT_TRUE(database::removeFile(dir.filePath("missing")));
+}
+
+// A source that another connection keeps locked is in use, not damaged: the copy is refused with
+// EBUSY, and once the lock is gone it goes ahead.
+TEST_F(DatabaseCopy, ASourceAnotherConnectionHoldsLockedIsInUseNotDamaged)
+{
+    const QString target = dir.filePath(QStringLiteral("copy.BF"));
+    database::Connection holder;
+    holder.open(source, kKey);
+    holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    EXPECT_EQ(systemErrorOf([&] { database::copyDatabase(source, kKey, target); }), EBUSY);
+    EXPECT_EQ(othersIn(dir.path()), QStringList{});
+    holder.execute(QStringLiteral("COMMIT"));
+    database::copyDatabase(source, kKey, target);
+    EXPECT_EQ(names(target, kKey), (QStringList{"a", "b'c"}));
+}
+
+// The lock looks at the open descriptors of other processes. One open on a stalled network or FUSE
+// mount elsewhere must not hold it up: the look may send such a mount no request, which a stalled
+// mount would never answer. The mount here answers each request and reports it with the thread
+// that sent it, so the test ends either way and tells this process's requests from those of other
+// programs on the machine that look at every descriptor.
+TEST_F(DatabaseCopy, TheExclusiveLocksLookForOtherProcessesSendsOtherMountsNoRequest)
+{
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    QProcess mount;
+    mount.setProcessChannelMode(QProcess::MergedChannels);
+    mount.start(QCoreApplication::applicationDirPath() + QStringLiteral("/stalled_mount"), {mountPoint.path()});
+    QString said;
+    while (!said.contains(u'\n') && mount.waitForReadyRead(60000))
+        said += QString::fromLocal8Bit(mount.readAll());
+    if (said.startsWith(QStringLiteral("unavailable")))
+        GTEST_SKIP() << said.toStdString();
+    ASSERT_TRUE(said.contains(QStringLiteral("holding"))) << said.toStdString();
+
+    {
+        const database::ExclusiveLock lock(source, kKey);
+    }
+    mount.closeWriteChannel();
+    ASSERT_TRUE(mount.waitForFinished(60000));
+    said += QString::fromLocal8Bit(mount.readAll());
+    EXPECT_EQ(mount.exitCode(), 0);
+    static const QRegularExpression request(QStringLiteral("request \\d+ from (\\d+)"));
+    for (QRegularExpressionMatchIterator found = request.globalMatch(said); found.hasNext();) {
+        const QString thread = found.next().captured(1);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/self/task/") + thread)) << said.toStdString();
+    }
 }
 
 TEST_F(DatabaseCopy, ATemporaryCopyIsLockedWhileItLivesAndGoesWithItsJournalUnlessRenamedIntoPlace)

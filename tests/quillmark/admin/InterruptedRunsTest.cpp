@@ -3,8 +3,10 @@
 // call, n = 1, 2, ... until a run completes). After each kill the program's start must find the
 // old or the new data, never none, and the next run must leave no leftovers. The same calls fail
 // with an I/O error instead: the run's message must then say truthfully which database is live.
-// Each group of system calls is a test of its own, so each stays short. Last, a second program
-// inside the database: one cut short in a write, one holding a write transaction.
+// Each group of system calls is a test of its own, so each stays short. Reads of the backup and of
+// its copy fail with an I/O error: the restore must say so with the errno, never refuse the backup.
+// Last, a second program inside the database: one cut short in a write, one holding a write
+// transaction, one keeping the backup locked, one opening the old file while the restore runs.
 #include "platform/database/Connection.h"
 #include "platform/database/DatabaseCopy.h"
 #include "platform/database/Recordset.h"
@@ -21,9 +23,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -399,6 +403,132 @@ TEST_P(InterruptedRuns, ABackupFailingAtAnyStepSaysSoOnlyWhenTheDaysBackupIsUnto
 INSTANTIATE_TEST_SUITE_P(EachStep, InterruptedRuns, ::testing::ValuesIn(kStepGroups),
                          [](const ::testing::TestParamInfo<StepGroup>& info) { return std::string(info.param.name); });
 
+// One pread64 call of a run: its number among the run's pread64 calls, the file it read and which
+// bytes.
+struct FileRead
+{
+    int n = 0;
+    QString file;
+    qint64 size = 0;
+    qint64 offset = 0;
+};
+
+// The pread64 calls of an untouched run of program (strace -y names each descriptor's file).
+std::vector<FileRead> preadsOf(const QString& program, const QStringList& arguments)
+{
+    QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("strace.log"));
+    QProcess process;
+    process.setProcessEnvironment(childEnvironment());
+    process.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
+                  QStringList{"-f", "-qq", "-y", "-o", log, "-e", "trace=pread64", "--", program} + arguments);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    static const QRegularExpression call(QStringLiteral(R"(pread64\(\d+<([^>]*)>, .*, (\d+), (\d+)\) += )"));
+    std::vector<FileRead> reads;
+    int n = 0;
+    for (const QByteArray& line : readFileBytes(log).split('\n')) {
+        if (!line.contains("pread64("))
+            continue;
+        ++n;
+        if (const QRegularExpressionMatch match = call.match(QString::fromUtf8(line)); match.hasMatch())
+            reads.push_back({n, match.captured(1), match.captured(2).toLongLong(), match.captured(3).toLongLong()});
+    }
+    return reads;
+}
+
+// Whose reads fail: the backup's, or its copy's (the copy and its journal beside the live file and,
+// once the copy is renamed over the live file, the live file).
+struct ReadsOf
+{
+    const char* name;
+    bool copy;
+};
+
+void PrintTo(const ReadsOf& reads, std::ostream* out) { *out << reads.name; }
+
+// The reads to fail: in each opening of a file, the first read of each kind (the file's header, the
+// key's salt, the first page, a later page, the change counter) and the last read (a page the
+// integrity check reads, for the copy).
+std::vector<int> readsToFail(const std::vector<FileRead>& reads, bool ofTheCopy, const QString& backup, const QString& live)
+{
+    std::vector<int> chosen;
+    QSet<QString> kinds;
+    QString file;
+    int opening = 0;
+    int last = 0;
+    bool copied = false;
+    for (const FileRead& read : reads) {
+        const bool ofCopy = QFileInfo(read.file).fileName().startsWith(QStringLiteral(".copy-"));
+        copied = copied || ofCopy;
+        if (ofTheCopy ? !ofCopy && !(copied && read.file == live) : read.file != backup)
+            continue;
+        if (read.file != file || (read.size == 100 && read.offset == 0)) { // SQLite reads the header first
+            if (last != 0 && (chosen.empty() || chosen.back() != last))
+                chosen.push_back(last);
+            file = read.file;
+            ++opening;
+        }
+        const QString kind = QStringLiteral("%1 %2 %3").arg(opening).arg(read.size).arg(read.offset == 0);
+        if (!kinds.contains(kind)) {
+            kinds.insert(kind);
+            chosen.push_back(read.n);
+        }
+        last = read.n;
+    }
+    if (last != 0 && (chosen.empty() || chosen.back() != last))
+        chosen.push_back(last);
+    return chosen;
+}
+
+class FailingReads : public ProgramFolderRuns, public ::testing::WithParamInterface<ReadsOf>
+{
+};
+
+TEST_P(FailingReads, ARestoreWhoseBackupOrCopyCannotBeReadSaysSoWithTheErrno)
+{
+    const QStringList oldCodes = {"old-1", "old-2"};
+    const QStringList newCodes = {"new-1"};
+    const QString key = makeTemplate(oldCodes);
+    // A backup of an earlier build, so the check writes indexes into the copy and reads it again.
+    const QString backup = makeBackup(key, newCodes, {"DROP INDEX InvoiceByType"});
+    const QStringList arguments = {"restore", backup, runFolder()};
+    copyFolder(templateFolder(), runFolder());
+    const std::vector<int> calls =
+        readsToFail(preadsOf(builtProgram("interrupted_run"), arguments), GetParam().copy, backup, live());
+    ASSERT_GE(calls.size(), 5u);
+
+    QString told;
+    for (const int n : calls) {
+        copyFolder(templateFolder(), runFolder());
+        const RunOutcome run = runProgram(builtProgram("interrupted_run"), arguments,
+                                          Injection{QStringLiteral("pread64"), n, QStringLiteral("error=EIO")});
+        SCOPED_TRACE(QStringLiteral("pread64 number %1: %2").arg(n).arg(run.output).toStdString());
+        ASSERT_TRUE(run.injected);
+        told += run.output;
+        const QStringList lines = run.output.split(u'\n');
+        if (run.exitCode == kFailed) {
+            EXPECT_EQ(lines.value(0), QStringLiteral("数据恢复失败！"));
+            EXPECT_EQ(lines.value(1), QStringLiteral("5")); // EIO, never a refusal
+            EXPECT_EQ(startProgram(key), oldCodes);
+        } else {
+            EXPECT_EQ(run.exitCode, kPlacedOnDisk); // SQLCipher ignores a failed read of an empty file's salt
+            EXPECT_EQ(startProgram(key), newCodes);
+        }
+        EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
+    }
+    // SQLite reports these failed reads as damage; the restore must not take them for it.
+    EXPECT_TRUE(told.contains(QStringLiteral("file is encrypted or is not a database"))) << told.toStdString();
+    if (GetParam().copy) { // only the copy is checked with integrity_check
+        EXPECT_TRUE(told.contains(QStringLiteral("unable to get the page"))) << told.toStdString();
+    }
+    EXPECT_FALSE(told.contains(QStringLiteral("is no backup of this installation")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, FailingReads, ::testing::Values(ReadsOf{"backup", false}, ReadsOf{"copy", true}),
+                         [](const ::testing::TestParamInfo<ReadsOf>& info) { return std::string(info.param.name); });
+
 // The program running on the run folder while a second program uses the same database.
 class SecondProgram : public ProgramFolderRuns
 {
@@ -412,6 +542,30 @@ protected:
     }
     QString journal() const { return live() + QStringLiteral("-journal"); }
     void holdAndRestore(const char* mode);
+
+    // Starts interrupted_run in a holding mode on folder; returns once it holds the database.
+    void startHolder(QProcess& holder, const char* mode, const QString& folder)
+    {
+        holder.setProcessEnvironment(childEnvironment());
+        holder.setProcessChannelMode(QProcess::MergedChannels);
+        holder.start(builtProgram("interrupted_run"), {QString::fromLatin1(mode), folder});
+        while (!m_said.contains(QStringLiteral("holding")) && holder.waitForReadyRead(120000))
+            m_said += QString::fromLocal8Bit(holder.readAll());
+        ASSERT_TRUE(m_said.contains(QStringLiteral("holding"))) << m_said.toStdString();
+    }
+    // Lets the holder commit and end; it must say so.
+    void endHolder(QProcess& holder)
+    {
+        holder.write("\n");
+        holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished(120000));
+        m_said += QString::fromLocal8Bit(holder.readAll());
+        EXPECT_EQ(holder.exitCode(), 0);
+        EXPECT_TRUE(m_said.contains(QStringLiteral("committed"))) << m_said.toStdString();
+    }
+
+private:
+    QString m_said;
 };
 
 QString integrityOf(const QString& path, const QString& key)
@@ -460,7 +614,8 @@ TEST_F(SecondProgram, OneCutShortInAWriteIsRolledBackIntoTheOldFileBeforeARestor
 
 TEST_F(SecondProgram, OneHoldingAWriteTransactionRefusesTheRestoreAndKeepsItsRows) { holdAndRestore("hold"); }
 
-// A connection merely open takes no lock, but would write into the old file after a rename.
+// A connection merely open takes no lock; after the rename it would read the old file and fail to
+// write ("attempt to write a readonly database").
 TEST_F(SecondProgram, OneWithTheDatabaseOnlyOpenRefusesTheRestoreAndKeepsItsRows) { holdAndRestore("open"); }
 
 // A second program inside the database, in the child program's mode ("hold": a write transaction;
@@ -472,27 +627,89 @@ void SecondProgram::holdAndRestore(const char* mode)
     const QString backup = makeBackup(key, {"new-1"});
     runTheProgram(key);
     QProcess holder;
-    holder.setProcessEnvironment(childEnvironment());
-    holder.setProcessChannelMode(QProcess::MergedChannels);
-    holder.start(builtProgram("interrupted_run"), {QString::fromLatin1(mode), runFolder()});
-    QString said;
-    while (!said.contains(QStringLiteral("holding")) && holder.waitForReadyRead(120000))
-        said += QString::fromLocal8Bit(holder.readAll());
-    ASSERT_TRUE(said.contains(QStringLiteral("holding"))) << said.toStdString();
+    startHolder(holder, mode, runFolder());
 
     const quillmark::RunReport report = quillmark::reportRestore([&] { return quillmark::restoreDatabase(backup, live()); });
     EXPECT_EQ(report.outcome, quillmark::RunOutcome::Failed);
     EXPECT_EQ(report.caption, QStringLiteral("数据恢复失败！"));
     EXPECT_TRUE(report.text.startsWith(QStringLiteral("另一个程序正在使用数据库，恢复未进行，原数据未改动。"))) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains(QStringLiteral("\"%1\" is in use by another program").arg(live()))) << report.text.toStdString();
 
-    holder.write("\n");
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(120000));
-    said += QString::fromLocal8Bit(holder.readAll());
-    EXPECT_EQ(holder.exitCode(), 0);
-    EXPECT_TRUE(said.contains(QStringLiteral("committed"))) << said.toStdString();
+    endHolder(holder);
     quillmark::SharedConnection->close();
     EXPECT_EQ(startProgram(key), oldCodes + QStringList{"held"});
+    EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
+}
+
+// The backup is the database of a second program folder, which a second program keeps locked: the
+// backup is in use, not damaged.
+TEST_F(SecondProgram, OneKeepingTheBackupLockedRefusesTheRestoreAsInUse)
+{
+    const QStringList oldCodes = {"old-1", "old-2"};
+    const QString key = makeTemplate(oldCodes);
+    const QString other = path(QStringLiteral("other"));
+    copyFolder(templateFolder(), other);
+    const QString backup = QDir(other).filePath(quillmark::kDatabaseFileName);
+    replaceCodes(backup, key, {"new-1"});
+    runTheProgram(key);
+    QProcess holder;
+    startHolder(holder, "lock", other);
+
+    const quillmark::RunReport report = quillmark::reportRestore([&] { return quillmark::restoreDatabase(backup, live()); });
+    EXPECT_EQ(report.outcome, quillmark::RunOutcome::Failed);
+    EXPECT_TRUE(report.text.startsWith(QStringLiteral("另一个程序正在使用数据库，恢复未进行，原数据未改动。"))) << report.text.toStdString();
+    EXPECT_TRUE(report.text.endsWith(QStringLiteral("\"%1\" is in use by another program: database is locked").arg(backup)))
+        << report.text.toStdString();
+
+    endHolder(holder);
+    quillmark::SharedConnection->close();
+    EXPECT_EQ(startProgram(key), oldCodes);
+    EXPECT_EQ(codesOf(backup, key), (QStringList{"new-1", "held"}));
+    EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
+}
+
+// A program that opens the database after the restore looked for other programs still has the old
+// file open once the new one is in place: it would read the old data and fail to save. The restore
+// is stopped once it has opened the backup (strace stops it there), the other program opens the
+// database, and the restore goes on: it succeeds and names that program.
+TEST_F(SecondProgram, OneOpeningTheOldFileDuringTheRestoreIsNamedInItsResult)
+{
+    const QString key = makeTemplate({"old-1"});
+    const QString backup = makeBackup(key, {"new-1"});
+    copyFolder(templateFolder(), runFolder());
+    QTemporaryDir logFolder;
+    const QString log = logFolder.filePath(QStringLiteral("strace.log"));
+    QProcess restore;
+    restore.setProcessEnvironment(childEnvironment());
+    restore.setProcessChannelMode(QProcess::MergedChannels);
+    restore.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
+                  {"-f", "-qq", "-o", log, "-P", backup, "-e", "trace=openat", "-e", "inject=openat:signal=SIGSTOP:when=1",
+                   "--", builtProgram("interrupted_run"), "restore", backup, runFolder()});
+    restore.closeWriteChannel();
+    QByteArray traced;
+    while (!traced.contains("stopped by SIGSTOP") && !restore.waitForFinished(100))
+        traced = readFileBytes(log);
+    ASSERT_TRUE(traced.contains("stopped by SIGSTOP")) << restore.readAll().toStdString();
+    const qint64 stopped = traced.left(traced.indexOf(' ')).toLongLong(); // -f puts the process ID first
+
+    QProcess opener; // another program with the database open as its standard input
+    opener.setStandardInputFile(live());
+    opener.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(opener.waitForStarted());
+    const qint64 openerId = opener.processId();
+    ASSERT_EQ(::kill(pid_t(stopped), SIGCONT), 0);
+    ASSERT_TRUE(restore.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(restore.readAll());
+    opener.kill();
+    opener.waitForFinished();
+
+    EXPECT_EQ(restore.exitCode(), kPlacedOnDisk) << output.toStdString();
+    EXPECT_EQ(output, QStringLiteral("恢复完成！\n数据恢复成功\n"
+                                     "但以下程序仍打开着恢复前的数据库，看到的仍是恢复前的数据，也无法再保存修改：\n"
+                                     "sleep（进程号 %1）\n"
+                                     "请关闭并重新启动这些程序，才能看到恢复后的数据！\n")
+                          .arg(openerId));
+    EXPECT_EQ(startProgram(key), QStringList{"new-1"});
     EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
 }
 

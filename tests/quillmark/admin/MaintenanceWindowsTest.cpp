@@ -286,7 +286,7 @@ TEST_F(Maintenance, RestoreRefusesEveryFileThatIsNoSoundBackupOfThisInstallation
         if (c.message == notFound)
             EXPECT_EQ(text, notFound);
         else
-            EXPECT_TRUE(text.endsWith(QStringLiteral("22")) && text.contains(c.message)) << text.toStdString();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("22\n")) && text.contains(c.message)) << text.toStdString();
         EXPECT_EQ(messages.messages().last().icon, MessageIcon::Critical);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("数据恢复失败！"));
         EXPECT_TRUE(box(window, "TxtDir")->hasFocus());

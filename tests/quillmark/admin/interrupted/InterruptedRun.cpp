@@ -7,6 +7,8 @@
 //   interrupted_run hold <program folder>
 //       adds the code "held" in a write transaction, prints "holding", waits for a line on standard
 //       input, commits and prints "committed" (exit 0) or the failure (exit 3)
+//   interrupted_run lock <program folder>
+//       the same in an exclusive transaction, which keeps even readers out
 //   interrupted_run open <program folder>
 //       the same with the database only open (no lock, no transaction) while it waits; then adds
 //       the code "held" in a statement of its own
@@ -44,11 +46,13 @@ int exitCodeOf(const quillmark::RunReport& report)
     return 3;
 }
 
-// Waits, inside a write transaction or with the database only open, for a line on standard input.
-int holdDatabase(database::Connection& connection, bool inTransaction)
+// Waits, inside a transaction begun by begin or with the database only open (begin empty), for a
+// line on standard input.
+int holdDatabase(database::Connection& connection, const QString& begin)
 {
+    const bool inTransaction = !begin.isEmpty();
     if (inTransaction) {
-        connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        connection.execute(begin);
         connection.execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('held')"));
     }
     std::printf("holding\n");
@@ -79,12 +83,13 @@ int holdDatabase(database::Connection& connection, bool inTransaction)
 int main(int argc, char** argv)
 {
     const bool twoPaths = argc == 4 && (std::strcmp(argv[1], "restore") == 0 || std::strcmp(argv[1], "backup") == 0);
-    const bool onePath = argc == 3
-                         && (std::strcmp(argv[1], "hold") == 0 || std::strcmp(argv[1], "open") == 0
-                             || std::strcmp(argv[1], "die-writing") == 0);
+    const bool holds = argc == 3
+                       && (std::strcmp(argv[1], "hold") == 0 || std::strcmp(argv[1], "lock") == 0
+                           || std::strcmp(argv[1], "open") == 0);
+    const bool onePath = argc == 3 && (holds || std::strcmp(argv[1], "die-writing") == 0);
     if (!twoPaths && !onePath) {
         std::fputs("usage: interrupted_run restore <backup> <folder> | backup <folder> <backup> | hold <folder> | "
-                   "open <folder> | die-writing <folder>\n",
+                   "lock <folder> | open <folder> | die-writing <folder>\n",
                    stderr);
         return 2;
     }
@@ -96,8 +101,12 @@ int main(int argc, char** argv)
     const QString live = quillmark::AppPath + quillmark::kDatabaseFileName;
     try {
         quillmark::OpenDbConnection(live);
-        if (std::strcmp(argv[1], "hold") == 0 || std::strcmp(argv[1], "open") == 0)
-            return holdDatabase(*quillmark::SharedConnection, std::strcmp(argv[1], "hold") == 0);
+        if (holds) {
+            const QString begin = std::strcmp(argv[1], "hold") == 0   ? QStringLiteral("BEGIN IMMEDIATE")
+                                  : std::strcmp(argv[1], "lock") == 0 ? QStringLiteral("BEGIN EXCLUSIVE")
+                                                                      : QString();
+            return holdDatabase(*quillmark::SharedConnection, begin);
+        }
         if (std::strcmp(argv[1], "die-writing") == 0)
             dieWriting(*quillmark::SharedConnection);
     } catch (const database::Error& error) {
