@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -306,19 +305,14 @@ void copyDatabase(const QString& sourcePath, const QByteArray& key, const QStrin
 QStringList temporaryCopyFiles(const QString& folder)
 {
     // Listed by the folder's own bytes; anything but a folder counts, a dangling link included.
+    const QDir dir(folder);
     QStringList names;
-    DIR* listing = ::opendir(nativePath(folder).constData());
-    if (!listing)
-        return names;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QString name = files::decodedPath(entry->d_name);
+    for (const QByteArray& entry : files::entryNames(nativePath(folder))) {
+        const QString name = files::decodedPath(entry);
         const QString copyName = name.endsWith(kJournalSuffix) ? name.chopped(kJournalSuffix.size()) : name;
-        struct stat status {};
-        if (isCopyName(copyName)
-            && (::fstatat(::dirfd(listing), entry->d_name, &status, 0) != 0 || !S_ISDIR(status.st_mode)))
+        if (isCopyName(copyName) && !files::isFolder(dir.filePath(name)))
             names << name;
     }
-    ::closedir(listing);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -3,8 +3,6 @@
 #include "platform/files/FileNames.h"
 
 #include <QByteArray>
-#include <QByteArrayList>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -51,20 +49,6 @@ std::optional<OpenFileId> idOfDescriptor(const QByteArray& fdinfo)
     if (id.mount.isEmpty() || id.inode.isEmpty())
         return std::nullopt;
     return id;
-}
-
-// The names in a folder of /proc, without "." and "..".
-QByteArrayList namesIn(const QByteArray& folder)
-{
-    QByteArrayList names;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir))
-        if (entry->d_name[0] != '.')
-            names.append(QByteArray(entry->d_name));
-    ::closedir(dir);
-    return names;
 }
 
 bool isProcessId(const QByteArray& name)
@@ -124,10 +108,10 @@ QList<FileHolder> otherProcessesWithFileOpen(const QString& path)
     if (!target)
         return holders;
     const QByteArray self = QByteArray::number(qint64(::getpid()));
-    for (const QByteArray& pid : namesIn("/proc")) {
+    for (const QByteArray& pid : files::entryNames("/proc")) {
         if (!isProcessId(pid) || pid == self)
             continue;
-        for (const QByteArray& fd : namesIn("/proc/" + pid + "/fdinfo")) {
+        for (const QByteArray& fd : files::entryNames("/proc/" + pid + "/fdinfo")) {
             if (isTarget(pid, fd, *target)) {
                 holders.append({pid.toLongLong(), programOf(pid)});
                 break;

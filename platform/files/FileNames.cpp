@@ -54,13 +54,9 @@ bool isEscapedByte(const QString& path, qsizetype i)
 QList<QByteArray> entriesShownAs(const QByteArray& folder, const QString& name)
 {
     QList<QByteArray> found;
-    DIR* listing = ::opendir(folder.constData());
-    if (!listing)
-        return found;
-    while (const dirent* entry = ::readdir(listing))
-        if (QFile::decodeName(entry->d_name) == name)
-            found << QByteArray(entry->d_name);
-    ::closedir(listing);
+    for (const QByteArray& entry : entryNames(folder))
+        if (QFile::decodeName(entry) == name)
+            found << entry;
     return found;
 }
 
@@ -117,6 +113,21 @@ bool isFolder(const QString& path)
 {
     struct stat status;
     return ::stat(encodedPath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+QList<QByteArray> entryNames(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing)
+        return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(listing);
+    return names;
 }
 
 ChosenPath chosenPath(const QString& path)

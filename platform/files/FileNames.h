@@ -7,6 +7,7 @@
 // and goes back to the very byte, so decodedPath and encodedPath are inverse on every name. A
 // valid UTF-8 name decodes and encodes exactly as QFile's functions do.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace files {
@@ -19,6 +20,10 @@ QByteArray encodedPath(const QString& path);
 // Whether anything stands at path, and whether it is a folder (links followed), by its bytes.
 bool exists(const QString& path);
 bool isFolder(const QString& path);
+
+// The names in the folder at the native path folder, as bytes, without "." and ".."; none when it
+// cannot be listed.
+QList<QByteArray> entryNames(const QByteArray& folder);
 
 // The file or folder a file dialog meant.
 struct ChosenPath

@@ -11,7 +11,6 @@
 #include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/ProgramImages.h"
 
-
 namespace quillmark {
 
 frmDataRenew::frmDataRenew(QWidget* parent)
