@@ -116,14 +116,14 @@ int FrmModual1_PrintTrain::rowOf(const QObject* widget, Column column) const
 
 void FrmModual1_PrintTrain::setRowInputsEnabled(int row, bool enabled)
 {
-    for (Column column : {Column::Spec, Column::Unit, Column::Quantity, Column::Price, Column::Amount})
+    for (Column column : {Column::Guige, Column::Unit, Column::Quantity, Column::Price, Column::Amount})
         box(column, row)->setEnabled(enabled);
 }
 
 void FrmModual1_PrintTrain::blankRow(int row)
 {
     m_taxItems[size_t(row)] = {};
-    for (Column column : {Column::Item, Column::Spec, Column::Unit, Column::Quantity, Column::Price, Column::Amount})
+    for (Column column : {Column::Item, Column::Guige, Column::Unit, Column::Quantity, Column::Price, Column::Amount})
         box(column, row)->clear();
 }
 
@@ -207,7 +207,7 @@ void FrmModual1_PrintTrain::deleteRow(int row)
     QScopedValueRollback quiet(m_quiet, true);
     const int last = --m_itemCount;
     for (int j = row; j < last; ++j) {
-        for (Column column : {Column::Item, Column::Spec, Column::Unit, Column::Quantity, Column::Price, Column::Amount})
+        for (Column column : {Column::Item, Column::Guige, Column::Unit, Column::Quantity, Column::Price, Column::Amount})
             box(column, j)->setText(box(column, j + 1)->text());
         m_taxItems[size_t(j)] = m_taxItems[size_t(j + 1)];
         box(Column::Amount, j)->setEnabled(box(Column::Amount, j + 1)->isEnabled());

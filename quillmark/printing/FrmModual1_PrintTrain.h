@@ -57,7 +57,8 @@ private:
     // The largest unit price a row takes.
     static constexpr Money kPriceLimit = TrainingAmounts::kPriceLimit;
 
-    enum class Column { Item, Spec, Unit, Quantity, Price, Amount };
+    // A row's boxes, left to right; Guige is the 规格 box, named after its heading.
+    enum class Column { Item, Guige, Unit, Quantity, Price, Amount };
 
     QLineEdit* box(Column column, int row) const;
     int rowOf(const QObject* widget, Column column) const;

@@ -66,7 +66,7 @@ void FrmModual1_PrintTrain::printTraining()
             QLineEdit* box;
             int limit;
             QString message;
-        } lengths[] = {{box(Column::Spec, row), 10, QStringLiteral("规格最多为10个字符或5个汉字，请检查后重新输入")},
+        } lengths[] = {{box(Column::Guige, row), 10, QStringLiteral("规格最多为10个字符或5个汉字，请检查后重新输入")},
                        {box(Column::Unit, row), 8, QStringLiteral("单位最多为8个字符或4个汉字，请检查后重新输入")}};
         for (const auto& length : lengths) {
             if (!isBlank(length.box->text()) && AnsiByteLength(length.box->text()) > length.limit) {
@@ -219,7 +219,7 @@ InvoicePrintInfo FrmModual1_PrintTrain::trainingRecord() const
             continue;
         const size_t r = size_t(row);
         record.Item[r] = box(Column::Item, row)->text();
-        record.zy[r] = box(Column::Spec, row)->text();
+        record.zy[r] = box(Column::Guige, row)->text();
         record.dw[r] = box(Column::Unit, row)->text();
         record.Number[r] = box(Column::Quantity, row)->text();
         record.Price[r] = box(Column::Price, row)->text();

@@ -5,6 +5,7 @@
 // training.
 //   build/test/bin/screenshots docs
 //   build/test/bin/screenshots /tmp/pictures admin entry
+#include "platform/files/RuntimeFolder.h"
 #include "tools/screenshots/AdminShots.h"
 #include "tools/screenshots/PagecraftShots.h"
 #include "tools/screenshots/TrainingShots.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    files::ProvideRuntimeFolder(); // the program's runtime folder, before Qt looks for one
     QApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty())

@@ -24,7 +24,7 @@ InvoicePrintInfo trainingRecord()
     info.Payee = QStringLiteral("不可报销");
     info.TaxNo = QString(15, QLatin1Char('*'));
     info.Item = {QStringLiteral("ITEMA"), QStringLiteral("ITEMB"), QString(), QStringLiteral("ITEMD")};
-    info.zy = {QStringLiteral("SPEC"), QString(), QString(), QString()};
+    info.zy = {QStringLiteral("GUIGE"), QString(), QString(), QString()};
     info.dw = {QStringLiteral("BOX"), QString(), QString(), QString()};
     info.Number = {QStringLiteral("3"), QStringLiteral("1"), QString(), QStringLiteral("2")};
     info.Price = {QStringLiteral("33.33"), QStringLiteral("100.00"), QString(), QStringLiteral("5.50")};
@@ -114,7 +114,7 @@ TEST_F(ServiceInvoicePrint, TrainingRecordArrivesOnInvoicePaperWithEachFieldAtIt
         Edge edge;
     } rows[] = {
         {"Item", 0, "ITEMA", Edge::Left},       {"Item", 1, "ITEMB", Edge::Left},
-        {"Item", 3, "ITEMD", Edge::Left},       {"zy", 0, "SPEC", Edge::Left},
+        {"Item", 3, "ITEMD", Edge::Left},       {"zy", 0, "GUIGE", Edge::Left},
         {"dw", 0, "BOX", Edge::Left},           {"Number", 0, "3", Edge::Left},
         {"Number", 1, "1", Edge::Left},         {"Number", 3, "2", Edge::Left},
         {"Price", 0, "33.33", Edge::Right},     {"Price", 1, "100.00", Edge::Right},

@@ -209,7 +209,7 @@ TEST_F(TrainingPrint, APracticeInvoiceThroughTheSpoolerWithEveryAmountMasked)
     const QStringList defaults = storedDefaults(pdf.name);
     openTraining();
     fillValidInvoice();
-    row("Txtzy", 0)->setText("SPEC");
+    row("Txtzy", 0)->setText("GUIGE");
     row("Txtdw", 0)->setText("BOX");
     messages.answerNext(MessageAnswer::Ok);
     messages.answerNext(MessageAnswer::Yes);
@@ -221,7 +221,7 @@ TEST_F(TrainingPrint, APracticeInvoiceThroughTheSpoolerWithEveryAmountMasked)
     };
     EXPECT_TRUE(at("Payer", QStringLiteral("个人")));
     EXPECT_TRUE(at("Item", QStringLiteral("测试项目1")));
-    EXPECT_TRUE(at("zy", "SPEC"));
+    EXPECT_TRUE(at("zy", "GUIGE"));
     EXPECT_TRUE(at("dw", "BOX"));
     EXPECT_TRUE(at("Number", "1"));
     EXPECT_TRUE(at("Price", "100.00", Edge::Right));

@@ -15,12 +15,14 @@ struct ToolRun
     QString output;
 };
 
-// Runs the tool without the virtual PDF printer, so the printed page is left out.
+// Runs the tool without the virtual PDF printer, so the printed page is left out, and without a
+// runtime folder, as from a shell that sets none.
 ToolRun runTool(const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QM_TEST_PRINTER"));
     environment.remove(QStringLiteral("QM_TEST_PRINT_OUT"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QProcess tool;
     tool.setProcessEnvironment(environment);
     tool.setProcessChannelMode(QProcess::MergedChannels);
@@ -56,6 +58,7 @@ TEST(ScreenshotsTool, writesEveryPictureOfTheDocsUnderItsName)
     EXPECT_EQ(shots.entryList(QDir::Files).size(), qsizetype(std::size(pictures))) << shots.entryList(QDir::Files).join(' ').toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("printing-page.png not taken"))) << run.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(docs.filePath(QStringLiteral("printing-page.png"))));
+    EXPECT_FALSE(run.output.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << run.output.toStdString();
 }
 
 TEST(ScreenshotsTool, anUnknownGroupIsAUsageErrorAndWritesNothing)
