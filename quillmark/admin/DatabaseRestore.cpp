@@ -138,7 +138,8 @@ void keepOldFile(const QString& livePath, const QString& aside)
 // Puts the checked copy over the live file in one step, keeping the old file under a second name
 // until the new one is open. Once the new file is in place, the second name is never removed on a
 // failure: the next start's recovery decides about it. The other programs that opened the old
-// file after the lock looked for them still have it open: they are named in the result.
+// file after the lock looked for them still have it open: they are named in the result, which
+// also says when they could not be looked for.
 PlacedFile install(database::TemporaryCopy& copy, const QString& livePath, database::ExclusiveLock& lock)
 {
     closeSharedDatabase();
@@ -159,7 +160,9 @@ PlacedFile install(database::TemporaryCopy& copy, const QString& livePath, datab
         lock.release(); // the old file may be live again, and the reopen needs it unlocked
         putOldFileBack(livePath, error);
     }
-    placed.oldFileHolders = database::otherProcessesWithFileOpen(aside);
+    const std::optional<QList<database::FileHolder>> holders = database::lookForOtherProcessesWithFileOpen(aside);
+    placed.oldFileHolders = holders.value_or(QList<database::FileHolder>());
+    placed.oldFileHoldersUnknown = !holders;
     if (placed.notConfirmed.isEmpty())
         database::removeFile(aside); // one left behind is removed by the next start's recovery
     return placed;

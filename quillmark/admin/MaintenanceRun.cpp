@@ -27,6 +27,18 @@ void BusyWindow::finish(const QString& outcomeCaption)
     m_window->unsetCursor();
 }
 
+namespace {
+
+// What a run's message adds about the programs that may still hold its replaced file; "" nothing.
+QString oldFileHoldersText(const PlacedFile& placed, const RunTexts& texts)
+{
+    if (!placed.oldFileHolders.isEmpty() && texts.oldFileHeldText)
+        return texts.oldFileHeldText(placed.oldFileHolders);
+    return placed.oldFileHoldersUnknown ? texts.oldFileUncheckedText : QString();
+}
+
+} // namespace
+
 RunReport runAndReport(const std::function<PlacedFile()>& run, const RunTexts& texts)
 {
     using services::MessageIcon;
@@ -38,8 +50,8 @@ RunReport runAndReport(const std::function<PlacedFile()>& run, const RunTexts& t
                 : RunReport{RunOutcome::NotConfirmed, texts.notConfirmedCaption,
                             texts.notConfirmedText + QLatin1Char('\n') + placed.notConfirmed, QStringLiteral("警告"),
                             MessageIcon::Warning};
-        if (!placed.oldFileHolders.isEmpty() && texts.oldFileHeldText) {
-            report.text += QLatin1Char('\n') + texts.oldFileHeldText(placed.oldFileHolders);
+        if (const QString heldText = oldFileHoldersText(placed, texts); !heldText.isEmpty()) {
+            report.text += QLatin1Char('\n') + heldText;
             report.title = QStringLiteral("警告");
             report.icon = MessageIcon::Warning;
         }

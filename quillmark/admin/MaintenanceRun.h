@@ -41,6 +41,9 @@ struct PlacedFile
     // The other programs that still have the replaced file open once the new one is in place: they
     // see the old data and cannot save until they are started again.
     QList<database::FileHolder> oldFileHolders;
+    // Whether the look for them could not be made (no /proc to look in, say): such programs may be
+    // there unseen.
+    bool oldFileHoldersUnknown = false;
 };
 
 // How a backup or restore ended: its new file in place and on disk; in place but not confirmed
@@ -72,6 +75,8 @@ struct RunTexts
     // Added on a line of its own to the message of a run whose replaced file other programs still
     // hold (the message is then a warning).
     std::function<QString(const QList<database::FileHolder>&)> oldFileHeldText;
+    // Added instead, the same way, when the run could not look for such programs.
+    QString oldFileUncheckedText;
 };
 
 // Runs run and tells how it ended in texts' words; a database::Error it throws is a failure.

@@ -86,6 +86,9 @@ RunReport reportRestore(const std::function<PlacedFile()>& restore)
         return QStringLiteral("但以下程序仍打开着恢复前的数据库，看到的仍是恢复前的数据，也无法再保存修改：\n")
                + programs.join(QLatin1Char('\n')) + QStringLiteral("\n请关闭并重新启动这些程序，才能看到恢复后的数据！");
     };
+    texts.oldFileUncheckedText = QStringLiteral("但未能检查是否还有其他程序仍打开着恢复前的数据库（这样的程序看到的仍是恢复前的数据，"
+                                                "也无法再保存修改）。\n如有本程序的其他副本正在运行，请关闭并重新启动它们，"
+                                                "才能看到恢复后的数据！");
     return runAndReport(restore, texts);
 }
 

@@ -2,21 +2,31 @@
 // databases it takes for a backup of this installation.
 #include "tests/quillmark/admin/AdminTestSupport.h"
 
+#include "tests/platform/database/SandboxedHolder.h"
 #include "tests/support/FileBytes.h"
 
 #include "platform/database/DatabaseCopy.h"
 #include "quillmark/admin/DatabaseRestore.h"
+#include "quillmark/admin/frmDataRenew.h"
 #include "quillmark/common/SharedQuery.h"
 #include "tools/setup/DatabaseSetup.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using testing_support::readFileBytes;
+
+const QString kHoldersUnchecked =
+    QStringLiteral("但未能检查是否还有其他程序仍打开着恢复前的数据库（这样的程序看到的仍是恢复前的数据，也无法再保存修改）。\n"
+                   "如有本程序的其他副本正在运行，请关闭并重新启动它们，才能看到恢复后的数据！");
 
 class DatabaseRestore : public admin_testing::AdminFixture
 {
@@ -144,6 +154,86 @@ TEST_F(DatabaseRestore, ASoundBackupReplacesADamagedLiveDatabase)
     EXPECT_EQ(quillmark::restoreDatabase(sound, databasePath()).notConfirmed, QString());
     EXPECT_EQ(sharedCodes(), QStringList{QStringLiteral("backup")});
     EXPECT_EQ(programFiles(), (QStringList{QStringLiteral("Invoice.key"), QStringLiteral("Invoice.mdb")}));
+}
+
+// A second copy of the program in a sandbox or container sees the program folder through a bind
+// mount of its own: the restore is refused all the same, and the refusal names it.
+TEST_F(DatabaseRestore, AProgramThatOpenedTheDatabaseThroughABindMountRefusesTheRestoreAndIsNamed)
+{
+    const QString sound = backup(QStringLiteral("sound.BF"), {QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('backup')")});
+    execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('live')"));
+    const testing_support::SandboxedHolder sandboxed(folderPath(), quillmark::kDatabaseFileName);
+    if (!sandboxed.unavailable().isEmpty())
+        GTEST_SKIP() << sandboxed.unavailable().toStdString();
+
+    const quillmark::RunReport report =
+        quillmark::reportRestore([&] { return quillmark::restoreDatabase(sound, databasePath()); });
+    EXPECT_EQ(report.outcome, quillmark::RunOutcome::Failed);
+    EXPECT_TRUE(report.text.contains(sandboxed.expected().program)) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains(QString::number(sandboxed.expected().pid))) << report.text.toStdString();
+    EXPECT_EQ(sharedCodes(), QStringList{QStringLiteral("live")});
+}
+
+// Where the look for the programs that still hold the old file cannot be made (here the restore's
+// own mountinfo reads empty), the restore goes on under SQLite's lock, and its message says that
+// they could not be looked for.
+TEST_F(DatabaseRestore, WhenTheProgramsHoldingTheOldFileCannotBeLookedForTheResultSaysSo)
+{
+    const QString sound = backup(QStringLiteral("sound.BF"), {QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('backup')")});
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (::geteuid() != 0 || unshare.isEmpty())
+        GTEST_SKIP() << "hiding a process's mountinfo needs root and util-linux's unshare";
+    quillmark::SharedConnection->close();
+    QProcess restore;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:quarantine_size_mb=0"));
+    restore.setProcessEnvironment(environment);
+    restore.start(unshare, {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("mount --make-rprivate / && mount --bind /dev/null /proc/$$/mountinfo && "
+                                           "echo hidden && exec \"$0\" \"$@\""),
+                            QCoreApplication::applicationDirPath() + QStringLiteral("/interrupted_run"),
+                            QStringLiteral("restore"), sound, folderPath()});
+    restore.closeWriteChannel();
+    ASSERT_TRUE(restore.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(restore.readAllStandardOutput());
+    if (!output.startsWith(QStringLiteral("hidden\n")))
+        GTEST_SKIP() << "cannot hide the mountinfo: " << restore.readAllStandardError().toStdString();
+
+    EXPECT_EQ(output, QStringLiteral("hidden\n恢复完成！\n数据恢复成功\n") + kHoldersUnchecked + u'\n');
+    EXPECT_EQ(restore.exitCode(), 0);
+    quillmark::OpenDbConnection(databasePath());
+    EXPECT_EQ(sharedCodes(), QStringList{QStringLiteral("backup")});
+}
+
+// That line follows the outcome, also the reason a new file is not confirmed on disk, and makes the
+// message a warning.
+TEST(RestoreReport, SaysWhenTheProgramsHoldingTheOldFileCouldNotBeLookedFor)
+{
+    struct Case
+    {
+        QString notConfirmed;
+        quillmark::RunOutcome outcome;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {QString(), quillmark::RunOutcome::Done, QStringLiteral("数据恢复成功\n") + kHoldersUnchecked},
+        {QStringLiteral("fsync: Input/output error"), quillmark::RunOutcome::NotConfirmed,
+         QStringLiteral("数据已恢复，程序现在使用的是备份中的数据，但未能确认已写入磁盘；若此时断电，重新启动后可能仍是恢复前的数据。"
+                        "原因：\nfsync: Input/output error\n")
+             + kHoldersUnchecked},
+    };
+    for (const Case& c : cases) {
+        const quillmark::RunReport report = quillmark::reportRestore([&] {
+            quillmark::PlacedFile placed;
+            placed.notConfirmed = c.notConfirmed;
+            placed.oldFileHoldersUnknown = true;
+            return placed;
+        });
+        EXPECT_EQ(report.outcome, c.outcome);
+        EXPECT_EQ(report.text, c.text);
+        EXPECT_EQ(report.title, QStringLiteral("警告"));
+        EXPECT_EQ(report.icon, services::MessageIcon::Warning);
+    }
 }
 
 } // namespace
