@@ -13,7 +13,7 @@ namespace {
 
 Error openError(const QString& path, const QString& reason, int systemError = 0)
 {
-    return Error(QStringLiteral("cannot open the database file \"%1\": %2").arg(path, reason), systemError);
+    return Error(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, reason), systemError);
 }
 
 // Reading the schema is the first read of the file, so a wrong password shows up here.
@@ -40,12 +40,12 @@ void Connection::open(const QString& path, const QByteArray& password)
     if (isOpen())
         throw Error(QStringLiteral("the connection is already open"));
     if (password.isEmpty())
-        throw openError(path, QStringLiteral("no database password is set"));
+        throw openError(path, QStringLiteral("未设置数据库密码"));
     // The file by its exact bytes, also in a folder whose name is no UTF-8.
     const QByteArray nativePath = files::encodedPath(path);
     struct stat status {};
     if (::stat(nativePath.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        throw openError(path, QStringLiteral("the file does not exist"));
+        throw openError(path, QStringLiteral("文件不存在"));
 
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(nativePath.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);

@@ -24,21 +24,43 @@ namespace {
 
 const QString kCopyPrefix = QStringLiteral(".copy-");
 const QString kJournalSuffix = QStringLiteral("-journal");
+// Names a new temporary copy tries before it gives up.
+constexpr int kTemporaryNameAttempts = 100;
 
 // A path's exact bytes: a name that is no UTF-8 (a folder named in GBK) is the folder's own.
 QByteArray nativePath(const QString& path) { return files::encodedPath(path); }
 
-[[noreturn]] void throwSystemError(const QString& what, const QString& path, int error)
+// Messages quote paths as “…” and give the system's or SQLite's own text after the reason.
+QString withDetail(const QString& reason, const QString& detail) { return QStringLiteral("%1：%2").arg(reason, detail); }
+
+[[noreturn]] void throwSystemError(const QString& reason, int error)
 {
-    throw CopyError(QStringLiteral("%1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))),
-                    error);
+    throw CopyError(withDetail(reason, QString::fromLocal8Bit(std::strerror(error))), error);
+}
+
+// What stands at a path instead of a file; "" for a regular file.
+QString whatInsteadOfAFile(const struct stat& file)
+{
+    if (S_ISREG(file.st_mode))
+        return QString();
+    if (S_ISDIR(file.st_mode))
+        return QStringLiteral("是一个文件夹，不是文件");
+    if (S_ISFIFO(file.st_mode))
+        return QStringLiteral("是一个命名管道（FIFO），不是文件");
+    if (S_ISCHR(file.st_mode) || S_ISBLK(file.st_mode))
+        return QStringLiteral("是一个设备，不是文件");
+    if (S_ISSOCK(file.st_mode))
+        return QStringLiteral("是一个套接字，不是文件");
+    if (S_ISLNK(file.st_mode))
+        return QStringLiteral("是一个链接，不是文件");
+    return QStringLiteral("不是普通文件");
 }
 
 bool isBusy(int result) { return result == SQLITE_BUSY || result == SQLITE_LOCKED; }
 
 [[noreturn]] void throwInUse(const QString& path, const QString& reason)
 {
-    throw CopyError(QStringLiteral("\"%1\" is in use by another program: %2").arg(path, reason), EBUSY);
+    throw CopyError(withDetail(QStringLiteral("“%1”正被另一个程序使用").arg(path), reason), EBUSY);
 }
 
 // Throws the failure of the last call on db, about the file at path, with SQLite's reason: another
@@ -50,8 +72,8 @@ bool isBusy(int result) { return result == SQLITE_BUSY || result == SQLITE_LOCKE
     if (error == EBUSY)
         throwInUse(path, reason);
     if (error != 0)
-        throw CopyError(QStringLiteral("cannot read \"%1\": %2").arg(path, reason), error);
-    throw CopyError(QStringLiteral("%1: %2").arg(fileFault, reason), 0);
+        throw CopyError(withDetail(QStringLiteral("无法读取“%1”").arg(path), reason), error);
+    throw CopyError(withDetail(fileFault, reason), 0);
 }
 
 // A connection that closes itself; opened on an existing file only.
@@ -62,9 +84,9 @@ public:
     {
         const int rc = sqlite3_open_v2(nativePath(path).constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK)
-            fail(QStringLiteral("cannot open \"%1\"").arg(path));
+            fail(QStringLiteral("无法打开“%1”").arg(path));
         if (sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK)
-            fail(QStringLiteral("cannot unlock \"%1\"").arg(path));
+            fail(QStringLiteral("无法为“%1”设置密钥").arg(path));
     }
     ~Handle() { sqlite3_close_v2(m_db); }
     Handle(const Handle&) = delete;
@@ -74,7 +96,7 @@ public:
 
     [[noreturn]] void fail(const QString& what) const
     {
-        throw CopyError(QStringLiteral("%1: %2").arg(what, m_db ? lastErrorText(m_db) : QStringLiteral("out of memory")),
+        throw CopyError(withDetail(what, m_db ? lastErrorText(m_db) : QStringLiteral("内存不足")),
                         systemErrorOf(sqlite3_extended_errcode(m_db), {m_db}));
     }
 
@@ -88,7 +110,7 @@ void requireReadable(const Handle& handle, const QString& path)
     try {
         Statement(handle.db(), QStringLiteral("SELECT count(*) FROM sqlite_master")).run();
     } catch (const Error& error) {
-        throwFailure(handle.db(), path, error.text(), QStringLiteral("\"%1\" is no database this key opens").arg(path));
+        throwFailure(handle.db(), path, error.text(), QStringLiteral("“%1”不是此密钥能打开的数据库").arg(path));
     }
 }
 
@@ -103,7 +125,7 @@ void requireIntegrity(sqlite3* db, const QString& path)
         verdict = error.text();
     }
     if (verdict != QLatin1String("ok"))
-        throwFailure(db, path, verdict, QStringLiteral("\"%1\" is damaged").arg(path));
+        throwFailure(db, path, verdict, QStringLiteral("“%1”已损坏").arg(path));
 }
 
 void requireIntact(const QString& path, const QByteArray& key)
@@ -120,14 +142,13 @@ void copyPages(const QString& sourcePath, const QByteArray& key, const QString& 
     Handle target(targetPath, key, SQLITE_OPEN_READWRITE);
     sqlite3_backup* backup = sqlite3_backup_init(target.db(), "main", source.db(), "main");
     if (!backup)
-        target.fail(QStringLiteral("cannot copy \"%1\"").arg(sourcePath));
+        target.fail(QStringLiteral("无法复制“%1”").arg(sourcePath));
     const int stepped = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (isBusy(stepped))
         throwInUse(sourcePath, QString::fromUtf8(sqlite3_errstr(stepped)));
     if (stepped != SQLITE_DONE)
-        throw CopyError(QStringLiteral("cannot copy \"%1\": %2")
-                            .arg(sourcePath, QString::fromUtf8(sqlite3_errstr(stepped))),
+        throw CopyError(withDetail(QStringLiteral("无法复制“%1”").arg(sourcePath), QString::fromUtf8(sqlite3_errstr(stepped))),
                         systemErrorOf(stepped, {target.db(), source.db()}));
 }
 
@@ -135,12 +156,12 @@ void flushToDisk(const QString& path, int openFlags)
 {
     const int fd = ::open(nativePath(path).constData(), openFlags | O_CLOEXEC);
     if (fd < 0)
-        throwSystemError(QStringLiteral("cannot open"), path, errno);
+        throwSystemError(QStringLiteral("无法打开“%1”").arg(path), errno);
     const int synced = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     if (synced != 0)
-        throwSystemError(QStringLiteral("cannot write to disk"), path, error);
+        throwSystemError(QStringLiteral("无法将“%1”写入磁盘").arg(path), error);
 }
 
 void flushFolderOf(const QString& path) { flushToDisk(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY); }
@@ -152,7 +173,7 @@ void confirmFolderOf(const QString& path, const QString& done)
     try {
         flushFolderOf(path);
     } catch (const CopyError& error) {
-        throw UnconfirmedError(QStringLiteral("%1, but not confirmed on disk: %2").arg(done, error.text()),
+        throw UnconfirmedError(withDetail(done + QStringLiteral("，但未能确认已写入磁盘"), error.text()),
                                error.systemError());
     }
 }
@@ -160,31 +181,45 @@ void confirmFolderOf(const QString& path, const QString& done)
 void renameInPlace(const QString& from, const QString& to)
 {
     if (std::rename(nativePath(from).constData(), nativePath(to).constData()) != 0)
-        throwSystemError(QStringLiteral("cannot rename \"%1\" to").arg(from), to, errno);
+        throwSystemError(QStringLiteral("无法将“%1”改名为“%2”").arg(from, to), errno);
 }
 
 QString renamed(const QString& from, const QString& to)
 {
-    return QStringLiteral("\"%1\" was renamed to \"%2\"").arg(from, to);
+    return QStringLiteral("“%1”已改名为“%2”").arg(from, to);
+}
+
+// Whether name (native bytes) is the file open as fd, without following a link.
+bool namesOpenFile(const QByteArray& name, int fd)
+{
+    struct stat named {};
+    struct stat opened {};
+    return ::lstat(name.constData(), &named) == 0 && ::fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev
+           && named.st_ino == opened.st_ino;
 }
 
 // A new empty file of mode 0600 in folder, locked by this process; the copy is written into it.
+// The lock is taken on the descriptor the file was made with, and the path the copy is reached by
+// afterwards must name that very file: until it is locked, another process's cleanup may take it
+// for a leftover and remove it, and a name that does not come back whole from its bytes reaches
+// nothing. Then the file is removed and another name is tried, a bounded number of times.
 TemporaryCopy makeTemporaryCopy(const QString& folder)
 {
-    for (;;) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         QByteArray pattern = nativePath(QDir(folder).filePath(kCopyPrefix + QStringLiteral("XXXXXX")));
-        const int fd = ::mkstemp(pattern.data());
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
-            throwSystemError(QStringLiteral("cannot create a file in"), folder, errno);
+            throwSystemError(QStringLiteral("无法在“%1”中创建文件").arg(folder), errno);
         ::fchmod(fd, S_IRUSR | S_IWUSR);
         const QString path = files::decodedPath(pattern);
-        // Until it is locked, another process's cleanup may take the new file for a leftover and
-        // remove it; then another name is tried.
-        FileLock lock = FileLock::ifUnheld(path);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesOpenFile(nativePath(path), fd))
+            return TemporaryCopy(path, FileLock::ofLockedFile(fd));
+        if (namesOpenFile(pattern, fd))
+            ::unlink(pattern.constData());
         ::close(fd);
-        if (lock.isHeld())
-            return TemporaryCopy(path, std::move(lock));
     }
+    throw CopyError(QStringLiteral("无法在“%1”中创建可用的临时文件（试过%2个名称）").arg(folder).arg(kTemporaryNameAttempts),
+                    EEXIST);
 }
 
 // The schema rows of an open database, in the order SQLite keeps them.
@@ -234,8 +269,14 @@ bool isCopyName(const QString& name)
 
 FileLock::FileLock(const QString& path) : m_fd(openLocked(path))
 {
-    if (m_fd < 0)
-        throwSystemError(QStringLiteral("cannot lock"), path, errno);
+    if (m_fd >= 0)
+        return;
+    const int error = errno;
+    const QString reason = QStringLiteral("无法锁定“%1”").arg(path);
+    struct stat file {};
+    if ((error == EINVAL || error == ELOOP) && ::lstat(nativePath(path).constData(), &file) == 0 && !S_ISREG(file.st_mode))
+        throw CopyError(withDetail(reason, QStringLiteral("它") + whatInsteadOfAFile(file)), error);
+    throwSystemError(reason, error);
 }
 
 FileLock::~FileLock() { release(); }
@@ -252,6 +293,8 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
 }
 
 FileLock FileLock::ifUnheld(const QString& path) { return FileLock(openLocked(path)); }
+
+FileLock FileLock::ofLockedFile(int fd) { return FileLock(fd); }
 
 void FileLock::release()
 {
@@ -287,9 +330,12 @@ TemporaryCopy copyToTemporary(const QString& sourcePath, const QByteArray& key, 
 {
     struct stat source {};
     if (::stat(nativePath(sourcePath).constData(), &source) != 0)
-        throwSystemError(QStringLiteral("cannot read"), sourcePath, errno);
+        throwSystemError(QStringLiteral("无法读取“%1”").arg(sourcePath), errno);
+    // A folder keeps its errno; anything else that is no file (a FIFO, a device, through a link or
+    // not) is no database either.
     if (!S_ISREG(source.st_mode))
-        throwSystemError(QStringLiteral("cannot read"), sourcePath, EISDIR);
+        throw CopyError(QStringLiteral("“%1”%2").arg(sourcePath, whatInsteadOfAFile(source)),
+                        S_ISDIR(source.st_mode) ? EISDIR : EINVAL);
     removeStaleCopies(folder);
     TemporaryCopy copy = makeTemporaryCopy(folder);
     copyPages(sourcePath, key, copy.path());
@@ -347,8 +393,8 @@ void renameFile(const QString& from, const QString& to)
 void linkFile(const QString& from, const QString& to)
 {
     if (::link(nativePath(from).constData(), nativePath(to).constData()) != 0)
-        throwSystemError(QStringLiteral("cannot link \"%1\" to").arg(from), to, errno);
-    confirmFolderOf(to, QStringLiteral("\"%1\" was linked to \"%2\"").arg(from, to));
+        throwSystemError(QStringLiteral("无法为“%1”建立第二个名称“%2”").arg(from, to), errno);
+    confirmFolderOf(to, QStringLiteral("已为“%1”建立第二个名称“%2”").arg(from, to));
 }
 
 namespace {
@@ -360,7 +406,7 @@ void requireNoOtherProcess(const QString& path)
 {
     const QList<FileHolder> holders = otherProcessesWithFileOpen(path);
     if (!holders.isEmpty())
-        throwInUse(path, QStringLiteral("%1 (process %2) has it open").arg(holders.first().program).arg(holders.first().pid));
+        throwInUse(path, QStringLiteral("%1（进程号 %2）打开着它").arg(holders.first().program).arg(holders.first().pid));
 }
 
 } // namespace
@@ -377,14 +423,14 @@ ExclusiveLock::ExclusiveLock(const QString& path, const QByteArray& key)
     try {
         if (sqlite3_open_v2(nativePath(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
             || sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK)
-            throw CopyError(QStringLiteral("cannot open \"%1\": %2").arg(path, lastErrorText(m_db)),
+            throw CopyError(withDetail(QStringLiteral("无法打开“%1”").arg(path), lastErrorText(m_db)),
                             systemErrorOf(sqlite3_errcode(m_db), {m_db}));
         // Taking the lock reads the first page: a hot journal is rolled back into the file first.
         const int begun = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
         if (isBusy(begun))
             throwInUse(path, lastErrorText(m_db));
         if (const int error = systemErrorOf(begun, {m_db}); error != 0)
-            throw CopyError(QStringLiteral("cannot lock \"%1\": %2").arg(path, lastErrorText(m_db)), error);
+            throw CopyError(withDetail(QStringLiteral("无法锁定“%1”").arg(path), lastErrorText(m_db)), error);
         if (begun != SQLITE_OK)
             takeWithoutReading(path); // the first page is no database for this key
         requireNoOtherProcess(path);
@@ -399,7 +445,7 @@ void ExclusiveLock::takeWithoutReading(const QString& path)
 {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        throw CopyError(QStringLiteral("cannot lock \"%1\"").arg(path), 0);
+        throw CopyError(QStringLiteral("无法锁定“%1”").arg(path), 0);
     for (const int level : {SQLITE_LOCK_SHARED, SQLITE_LOCK_EXCLUSIVE}) {
         const int locked = file->pMethods->xLock(file, level);
         if (locked == SQLITE_OK)
@@ -407,7 +453,7 @@ void ExclusiveLock::takeWithoutReading(const QString& path)
         file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
         if (isBusy(locked))
             throwInUse(path, QString::fromUtf8(sqlite3_errstr(locked)));
-        throw CopyError(QStringLiteral("cannot lock \"%1\": %2").arg(path, QString::fromUtf8(sqlite3_errstr(locked))),
+        throw CopyError(withDetail(QStringLiteral("无法锁定“%1”").arg(path), QString::fromUtf8(sqlite3_errstr(locked))),
                         systemErrorOf(locked, {m_db}));
     }
     m_lockedWithoutReading = true;
@@ -443,9 +489,9 @@ QList<SchemaObject> schemaObjectsOfScript(const QString& script)
     const int opened = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     try {
         if (opened != SQLITE_OK)
-            throw Error(QStringLiteral("cannot make a database in memory: %1").arg(QString::fromUtf8(sqlite3_errstr(opened))));
+            throw Error(withDetail(QStringLiteral("无法在内存中建立数据库"), QString::fromUtf8(sqlite3_errstr(opened))));
         if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw Error(QStringLiteral("the schema script fails: %1").arg(lastErrorText(db)));
+            throw Error(withDetail(QStringLiteral("表结构脚本无法执行"), lastErrorText(db)));
         QList<SchemaObject> objects = readSchema(db);
         sqlite3_close(db);
         return objects;

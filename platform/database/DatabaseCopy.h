@@ -41,7 +41,8 @@ class FileLock
 public:
     FileLock() = default;
     // Opens path and takes its lock; throws CopyError when the file cannot be opened, is no regular
-    // file (EINVAL) or another process holds the lock (EWOULDBLOCK). Only regular files are opened,
+    // file (EINVAL, ELOOP for a link; the text says what it is) or another process holds the lock
+    // (EWOULDBLOCK). Only regular files are opened,
     // without following a link and without waiting, so a FIFO of that name never blocks.
     explicit FileLock(const QString& path);
     ~FileLock();
@@ -53,6 +54,8 @@ public:
     // The lock of path when no process holds it, else an empty lock (also for a missing file and
     // for anything that is not a regular file).
     static FileLock ifUnheld(const QString& path);
+    // Takes over fd, an open file whose lock this process has just taken.
+    static FileLock ofLockedFile(int fd);
 
     bool isHeld() const { return m_fd >= 0; }
     void release();
@@ -91,7 +94,11 @@ private:
 // in the source file is left out), is readable only by its owner and has passed integrity_check.
 // Leftover copies in folder are removed first. On failure nothing is left behind. A source or copy
 // that is no database for key or is damaged throws CopyError with errno 0; one that another program
-// holds locked, EBUSY; a failing or full disk, its errno.
+// holds locked, EBUSY; a failing or full disk, its errno; a source that is a folder, EISDIR, and
+// one that is any other kind of non-file (a FIFO, a device), EINVAL, the text saying what it is. A
+// folder where no new name can be locked and reached again by its path gives up after a bounded
+// number of names (EEXIST). Texts are Chinese, with the system's or SQLite's own text after the
+// reason.
 TemporaryCopy copyToTemporary(const QString& sourcePath, const QByteArray& key, const QString& folder);
 
 // Copies the database at sourcePath (unlocked with key) to targetPath, replacing a file of that

@@ -20,6 +20,8 @@ namespace {
 constexpr int kMaxColumnWidth = 255;
 // The most characters a cell holds; the library refuses a longer text.
 constexpr int kMaxCellCharacters = 32767;
+// A step taken without a workbook, or after one failed (only the first failure is kept).
+const QString kNotOpen = QStringLiteral("工作簿未打开");
 
 // The library's failures in reading or writing a file, after which errno holds the system's reason.
 bool isFileError(lxw_error result)
@@ -99,11 +101,12 @@ struct Workbook::Impl
         cellRefused = cellRefused || error.isEmpty();
         return fail(QStringLiteral("第%1行第%2列").arg(row + 1).arg(col + 1) + reason);
     }
-    bool check(lxw_error result, const char* step)
+    // A failed step of the library: what failed, then the library's own text.
+    bool check(lxw_error result, const QString& step)
     {
         if (result == LXW_NO_ERROR)
             return true;
-        return fail(QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromUtf8(lxw_strerror(result))));
+        return fail(QStringLiteral("%1：%2").arg(step, QString::fromUtf8(lxw_strerror(result))));
     }
     // A failed save names the file and, when the library failed at a file, the system's error
     // ("No space left on device"), which its own text leaves out.
@@ -111,7 +114,7 @@ struct Workbook::Impl
     {
         if (result != LXW_NO_ERROR && isFileError(result) && systemError != 0)
             return fail(QStringLiteral("%1：写入失败：%2").arg(targetPath, qt_error_string(systemError)));
-        return check(result, "save");
+        return check(result, QStringLiteral("%1：保存失败").arg(targetPath));
     }
     bool writable() const { return book && !sheets.empty() && error.isEmpty(); }
 
@@ -179,7 +182,7 @@ bool Workbook::create(const QString& targetPath)
     d->book = workbook_new_opt(QFile::encodeName(d->file->path()).constData(), &options);
     if (!d->book) {
         d->file.reset();
-        return d->fail(QStringLiteral("The workbook cannot be made."));
+        return d->fail(QStringLiteral("%1：无法创建工作簿").arg(targetPath));
     }
     return true;
 }
@@ -187,10 +190,10 @@ bool Workbook::create(const QString& targetPath)
 bool Workbook::addSheet(const QString& name)
 {
     if (!d->book || !d->error.isEmpty())
-        return d->fail(QStringLiteral("The workbook is not open."));
+        return d->fail(kNotOpen);
     lxw_worksheet* sheet = workbook_add_worksheet(d->book, name.toUtf8().constData());
     if (!sheet)
-        return d->fail(QStringLiteral("The sheet name %1 is refused.").arg(name));
+        return d->fail(QStringLiteral("工作表名称“%1”不可用").arg(name));
     d->sheets.push_back({sheet, {}});
     return true;
 }
@@ -198,7 +201,7 @@ bool Workbook::addSheet(const QString& name)
 bool Workbook::writeText(int row, int col, const QString& text)
 {
     if (!d->writable())
-        return d->fail(QStringLiteral("The workbook is not open."));
+        return d->fail(kNotOpen);
     if (text.isEmpty())
         return true;
     const QString refused = xmltext::whyRefused(text);
@@ -208,7 +211,7 @@ bool Workbook::writeText(int row, int col, const QString& text)
                                                      text.toUtf8().constData(), nullptr);
     if (written == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
         return d->refuseCell(row, col, QStringLiteral("的文本超过%1个字符").arg(kMaxCellCharacters));
-    if (!d->check(written, "write text"))
+    if (!d->check(written, QStringLiteral("第%1行第%2列无法写入").arg(row + 1).arg(col + 1)))
         return false;
     d->noteWidth(col, gbkLength(text));
     return true;
@@ -217,10 +220,10 @@ bool Workbook::writeText(int row, int col, const QString& text)
 bool Workbook::writeNumber(int row, int col, double value, const QString& numberFormat)
 {
     if (!d->writable())
-        return d->fail(QStringLiteral("The workbook is not open."));
+        return d->fail(kNotOpen);
     if (!d->check(worksheet_write_number(d->sheets.back().worksheet, lxw_row_t(row), lxw_col_t(col), value,
                                          d->format(numberFormat)),
-                  "write number"))
+                  QStringLiteral("第%1行第%2列无法写入").arg(row + 1).arg(col + 1)))
         return false;
     d->noteWidth(col, shownLength(value, numberFormat));
     return true;
@@ -229,7 +232,7 @@ bool Workbook::writeNumber(int row, int col, double value, const QString& number
 bool Workbook::save()
 {
     if (!d->book || !d->error.isEmpty()) {
-        d->fail(QStringLiteral("The workbook is not open."));
+        d->fail(kNotOpen);
         abandon();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "platform/database/DatabaseCopy.h"
 #include "platform/database/FileHolders.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/Statement.h"
 #include "quillmark/admin/OperatorRights.h"
 #include "quillmark/common/DatabaseRecovery.h"
 #include "quillmark/common/SharedQuery.h"
@@ -11,6 +12,7 @@
 #include "quillmark/common/mDateBase.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <optional>
 
@@ -26,11 +28,20 @@ std::optional<SchemaObject> findObject(const QList<SchemaObject>& objects, const
     return found == objects.cend() ? std::nullopt : std::optional<SchemaObject>(*found);
 }
 
+// A schema object as a refusal names it: "表“FPZL”".
+QString named(const SchemaObject& object)
+{
+    static const QHash<QString, QString> kinds = {{QStringLiteral("table"), QStringLiteral("表")},
+                                                  {QStringLiteral("index"), QStringLiteral("索引")},
+                                                  {QStringLiteral("view"), QStringLiteral("视图")},
+                                                  {QStringLiteral("trigger"), QStringLiteral("触发器")}};
+    return QStringLiteral("%1“%2”").arg(kinds.value(object.type, object.type), object.name);
+}
+
 // The first object of the candidate's schema that is missing, changed or not the program's; ""
 // when the schemas are alike. Tables come first, so a missing table is named rather than its index.
-QString schemaDifference(database::Connection& candidate)
+QString schemaDifference(database::Connection& candidate, const QList<SchemaObject>& shipped)
 {
-    const QList<SchemaObject> shipped = database::schemaObjectsOfScript(shippedSchemaSql());
     const QList<SchemaObject> found = database::schemaObjects(candidate);
     for (const char* type : {"table", "index", "view", "trigger"}) {
         for (const SchemaObject& expected : shipped) {
@@ -38,21 +49,40 @@ QString schemaDifference(database::Connection& candidate)
                 continue;
             const std::optional<SchemaObject> actual = findObject(found, expected.type, expected.name);
             if (!actual)
-                return QStringLiteral("%1 %2 is missing").arg(expected.type, expected.name);
+                return QStringLiteral("缺少") + named(expected);
             if (actual->table != expected.table || actual->sql != expected.sql)
-                return QStringLiteral("%1 %2 differs from the program's").arg(expected.type, expected.name);
+                return named(expected) + QStringLiteral("与程序的不同");
         }
     }
     for (const SchemaObject& actual : found)
         if (!findObject(shipped, actual.type, actual.name))
-            return QStringLiteral("%1 %2 is not the program's").arg(actual.type, actual.name);
+            return named(actual) + QStringLiteral("不是程序自带的");
+    return QString();
+}
+
+// The first table whose autonumber cannot give another value: its sequence or its highest key
+// stands at the largest integer, and SQLite fails every insert ("database or disk is full"). Only
+// AUTOINCREMENT tables are concerned; SQLite finds a free key for any other table. "" when none.
+QString exhaustedAutonumber(database::Connection& candidate, const QList<SchemaObject>& shipped)
+{
+    for (const SchemaObject& table : shipped) {
+        if (table.type != QLatin1String("table") || !table.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+            continue;
+        database::Recordset last;
+        last.open(candidate,
+                  QStringLiteral("SELECT max(coalesce((SELECT max(CAST(seq AS INTEGER)) FROM sqlite_sequence WHERE name = ?), 0), "
+                                 "coalesce((SELECT max(rowid) FROM %1), 0)) >= 9223372036854775807")
+                      .arg(database::quoteIdentifier(table.name)),
+                  {table.name});
+        if (last.value(0).toLongLong() != 0)
+            return QStringLiteral("表“%1”的自动编号已到最大值，不能再添加记录").arg(table.name);
+    }
     return QString();
 }
 
 [[noreturn]] void refuse(const QString& backupPath, const QString& reason)
 {
-    throw database::CopyError(QStringLiteral("\"%1\" is no backup of this installation: %2").arg(backupPath, reason),
-                              kRefusedBackupError);
+    throw database::CopyError(QStringLiteral("“%1”不是本程序可以恢复的备份：%2").arg(backupPath, reason), kRefusedBackupError);
 }
 
 // Throws error as a CopyError with its errno when the system failed and not the file (a failing
@@ -122,8 +152,7 @@ void keepOldFile(const QString& livePath, const QString& aside)
     try {
         putKeptDatabaseBack(livePath);
     } catch (const database::CopyError& error) {
-        throw database::CopyError(QStringLiteral("the restored database does not open (%1), and the old one could not "
-                                                 "be put back: %2")
+        throw database::CopyError(QStringLiteral("恢复后的数据库无法打开（%1），原数据库也未能放回：%2")
                                       .arg(newFileFailure.text(), error.text()),
                                   error.systemError());
     }
@@ -172,13 +201,14 @@ PlacedFile install(database::TemporaryCopy& copy, const QString& livePath, datab
 
 QString backupRefusal(database::Connection& candidate)
 {
-    if (const QString difference = schemaDifference(candidate); !difference.isEmpty())
+    const QList<SchemaObject> shipped = database::schemaObjectsOfScript(shippedSchemaSql());
+    if (const QString difference = schemaDifference(candidate, shipped); !difference.isEmpty())
         return difference;
     database::Recordset administrator;
     administrator.open(candidate, QStringLiteral("SELECT ID FROM \"User\" WHERE UserName = ?"), {kAdministrator});
     if (administrator.eof())
-        return QStringLiteral("the operator %1 is missing").arg(kAdministrator);
-    return QString();
+        return QStringLiteral("缺少操作员“%1”").arg(kAdministrator);
+    return exhaustedAutonumber(candidate, shipped);
 }
 
 PlacedFile restoreDatabase(const QString& backupPath, const QString& livePath)

@@ -2,8 +2,8 @@
 // Puts a backup file in place of the live database file. The backup's pages are copied through
 // SQLCipher's backup into a locked file beside the live one (mode 0600); the copy must open with the
 // installation's key, pass integrity_check, hold exactly the shipped schema (every table, index,
-// trigger and view, once the indexes that earlier builds lacked are added) and the built-in
-// administrator. SQLite's own exclusive lock on the live file is held from before the copy until
+// trigger and view, once the indexes that earlier builds lacked are added), the built-in
+// administrator and autonumbers that can still give a new value. SQLite's own exclusive lock on the live file is held from before the copy until
 // the new file is in place, so no other program is inside the database meanwhile, and a transaction
 // a program cut short is rolled back into the old file first. Then the old file is kept under a
 // second name (a hard link) and the copy renamed straight over the live file, so the live file is
@@ -40,7 +40,9 @@ inline constexpr int kDatabaseInUseError = 16; // EBUSY
 // names the other programs that still have the old file open.
 PlacedFile restoreDatabase(const QString& backupPath, const QString& livePath);
 
-// Why the open database is no backup of this installation; "" when it is one.
+// Why the open database is no backup of this installation, in Chinese: the first schema object
+// that is missing, changed or not the program's, a missing administrator, or a table whose
+// autonumber is at its end (no record could be added); "" when it is one.
 QString backupRefusal(database::Connection& candidate);
 
 } // namespace quillmark

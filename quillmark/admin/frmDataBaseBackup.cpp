@@ -24,6 +24,13 @@ namespace quillmark {
 
 PlacedFile backUpDatabase(const QString& target)
 {
+    // The copy reads the file read-only and cannot roll back a transaction another program was cut
+    // short in: opening it as the program's start does rolls that back from its journal first.
+    try {
+        OpenDbConnection(liveDatabasePath());
+    } catch (const database::Error& error) {
+        throw database::CopyError(error.text(), error.systemError()); // a failing disk keeps its errno
+    }
     closeSharedDatabase();
     try {
         database::copyDatabase(liveDatabasePath(), DbPassword.toUtf8(), target);
@@ -56,6 +63,7 @@ frmDataBaseBackup::frmDataBaseBackup(QWidget* parent)
 {
     loadProgramImages();
     ui->setupUi(this);
+    m_caption = windowTitle();
     ui->Image1->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")).scaled(48, 48, Qt::KeepAspectRatio));
     connect(ui->CmdBrowser, &QPushButton::clicked, this, &frmDataBaseBackup::onBrowse);
     connect(ui->CmdBackup, &QPushButton::clicked, this, &frmDataBaseBackup::onBackup);
@@ -68,6 +76,8 @@ frmDataBaseBackup::~frmDataBaseBackup() = default;
 
 void frmDataBaseBackup::onBrowse()
 {
+    // A new choice is no longer under the last run's outcome, nor is a refusal of it.
+    setWindowTitle(m_caption);
     const services::FileChoice chosen = services::chooseFolder(this, QStringLiteral("请选择备份路径："), QString());
     if (chosen.refused)
         return;
@@ -82,9 +92,11 @@ QString frmDataBaseBackup::makeFolder(const QString& folder)
         return folder;
     // A folder the dialog showed is never made anew: it was there, and the backup goes nowhere else.
     if (folder == m_browsedFolder)
-        throw database::CopyError(QStringLiteral("the folder \"%1\" is gone").arg(folder), ENOENT);
-    if (::mkdir(files::encodedPath(folder).constData(), 0700) != 0)
-        throw database::CopyError(QStringLiteral("cannot create the folder \"%1\"").arg(folder), errno);
+        throw database::CopyError(QStringLiteral("文件夹“%1”已不存在").arg(folder), ENOENT);
+    if (::mkdir(files::encodedPath(folder).constData(), 0700) != 0) {
+        const int error = errno;
+        throw database::CopyError(QStringLiteral("无法创建文件夹“%1”：%2").arg(folder, qt_error_string(error)), error);
+    }
     return QFileInfo(folder).absoluteFilePath();
 }
 

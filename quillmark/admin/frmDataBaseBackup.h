@@ -30,10 +30,12 @@ private:
 
     std::unique_ptr<Ui::frmDataBaseBackup> ui;
     QString m_browsedFolder; // the folder the dialog last gave, exactly
+    QString m_caption;       // the window's own caption, before any run
 };
 
 // Copies the program's database file to target while the shared connection is closed (it stays
-// closed). Leftovers of a backup cut short in target's folder are removed first. Throws
+// closed). The database is opened first as the program's start opens it, so a transaction another
+// program was cut short in is rolled back from its journal before the copy. Leftovers of a backup cut short in target's folder are removed first. Throws
 // database::CopyError, and an earlier file at target is then untouched; when the new file is in
 // place but its folder could not be flushed, the result says why.
 PlacedFile backUpDatabase(const QString& target);

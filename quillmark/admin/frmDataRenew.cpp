@@ -19,6 +19,7 @@ frmDataRenew::frmDataRenew(QWidget* parent)
 {
     loadProgramImages();
     ui->setupUi(this);
+    m_caption = windowTitle();
     ui->Image1->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")).scaled(48, 48, Qt::KeepAspectRatio));
     connect(ui->CmdBrowser, &QPushButton::clicked, this, &frmDataRenew::onBrowse);
     connect(ui->CmdRenew, &QPushButton::clicked, this, &frmDataRenew::onRenew);
@@ -34,11 +35,18 @@ void frmDataRenew::onBrowse()
     ui->CmdRenew->setEnabled(true);
     // The dialog starts from the current text only when it names an existing file or folder.
     const QString start = files::exists(ui->TxtDir->text()) ? ui->TxtDir->text() : QString();
-    const QString chosen = services::chooseFileToOpen(this, QStringLiteral("请选择已备份文件的目录和文件名"), start,
-                                                      QStringLiteral("备份文件(*.BF)"))
-                               .path;
-    if (!chosen.isEmpty())
-        ui->TxtDir->setText(chosen);
+    // A new choice, and a refusal of it, is no longer under the last run's outcome; a cancelled
+    // dialog chooses nothing and leaves the outcome shown.
+    const QString outcome = windowTitle();
+    setWindowTitle(m_caption);
+    const services::FileChoice chosen = services::chooseFileToOpen(
+        this, QStringLiteral("请选择已备份文件的目录和文件名"), start, QStringLiteral("备份文件(*.BF)"));
+    if (chosen.refused)
+        ui->TxtDir->clear(); // 恢复 must not restore the file chosen before
+    else if (!chosen.path.isEmpty())
+        ui->TxtDir->setText(chosen.path);
+    else
+        setWindowTitle(outcome);
 }
 
 void frmDataRenew::onRenew()

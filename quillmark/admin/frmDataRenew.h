@@ -26,6 +26,7 @@ private:
     void onRenew();
 
     std::unique_ptr<Ui::frmDataRenew> ui;
+    QString m_caption; // the window's own caption, before any run
 };
 
 // Runs restore (restoreDatabase) and tells how it ended, as the window reports it.

@@ -8,7 +8,7 @@ namespace quillmark {
 database::Connection& openSharedConnection()
 {
     if (!SharedConnection || !SharedConnection->isOpen())
-        throw database::Error(QStringLiteral("The database connection is not open."));
+        throw database::Error(QStringLiteral("数据库连接未打开"));
     return *SharedConnection;
 }
 

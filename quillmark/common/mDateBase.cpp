@@ -35,7 +35,7 @@ void requireProgramTables(database::Connection& connection, const QString& path)
     const QStringList tables = connection.tableNames();
     for (const QString& table : kProgramTables) {
         if (!tables.contains(table, Qt::CaseInsensitive))
-            throw database::Error(QStringLiteral("cannot open \"%1\": the file holds no invoice database (table %2 is missing)")
+            throw database::Error(QStringLiteral("无法打开“%1”：该文件不是发票数据库（缺少表%2）")
                                       .arg(path, table));
     }
 }

@@ -103,7 +103,8 @@ void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& que
         progress(record, count);
         const std::optional<Money> amount = Money::fromStored(valueOf(row, "AmountCharged"));
         if (!amount)
-            throw ExportFailure{EINVAL, QStringLiteral("Invoice %1 has no amount.").arg(field(row, "InvoiceNo"))};
+            throw ExportFailure{EINVAL, invoiceName(field(row, "InvoiceCode"), field(row, "InvoiceNo"))
+                                            + QStringLiteral("没有可读的金额")};
         const std::optional<Money> rowTax = Money::fromStored(valueOf(row, "SE"));
         const int r = int(record);
         book.writeNumber(r, 0, double(record));

@@ -12,9 +12,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -147,6 +150,102 @@ TEST_F(DatabaseCopy, FileSystemFailuresCarryTheirErrno)
     EXPECT_TRUE(database::removeFile(dir.filePath("missing")));
 }
 
+// Every failure is told in Chinese with the paths quoted; only the system's or SQLite's own text
+// follows the reason. Anything at the source that is no file says what it is.
+TEST_F(DatabaseCopy, EachFailureIsToldInChineseWithTheSystemsOrSqlitesTextAfterIt)
+{
+    const QString target = dir.filePath(QStringLiteral("copy.BF"));
+    const QString missing = dir.filePath(QStringLiteral("missing.db"));
+    const QString folder = dir.filePath(QStringLiteral("folder.BF"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.BF"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.filePath(QStringLiteral("device.BF"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    writeBytes(plain, QByteArray(4096, 'p'));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
+    writeBytes(damaged, bytes(source).replace(1100, 200, QByteArray(200, 'x')));
+    const QString held = dir.filePath(QStringLiteral("held"));
+    writeBytes(held, "x");
+    const database::FileLock holding(held);
+    database::Connection locker;
+    const QString locked = dir.filePath(QStringLiteral("locked.db"));
+    database::copyDatabase(source, kKey, locked);
+    locker.open(locked, kKey);
+    locker.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    QProcess opener; // another program with the source open as its standard input
+    opener.setStandardInputFile(source);
+    opener.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(opener.waitForStarted());
+
+    const auto system = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+        int systemError;
+        QString text; // exactly, or a pattern when it names the copy's random name
+        bool pattern = false;
+    };
+    const std::vector<Case> cases = {
+        {"a missing source", [&] { database::copyDatabase(missing, kKey, target); }, ENOENT,
+         QStringLiteral("无法读取“%1”：%2").arg(missing, system(ENOENT))},
+        {"a folder", [&] { database::copyDatabase(folder, kKey, target); }, EISDIR,
+         QStringLiteral("“%1”是一个文件夹，不是文件").arg(folder)},
+        {"a FIFO", [&] { database::copyDatabase(fifo, kKey, target); }, EINVAL,
+         QStringLiteral("“%1”是一个命名管道（FIFO），不是文件").arg(fifo)},
+        {"a link to a device", [&] { database::copyDatabase(device, kKey, target); }, EINVAL,
+         QStringLiteral("“%1”是一个设备，不是文件").arg(device)},
+        {"a file for a folder", [&] { database::copyToTemporary(source, kKey, plain); }, ENOTDIR,
+         QStringLiteral("无法在“%1”中创建文件：%2").arg(plain, system(ENOTDIR))},
+        {"no database", [&] { database::copyDatabase(plain, kKey, target); }, 0,
+         QStringLiteral("“%1”不是此密钥能打开的数据库：file is encrypted or is not a database").arg(plain)},
+        {"another key", [&] { database::copyDatabase(source, "WRONGK", target); }, 0,
+         QStringLiteral("“%1”不是此密钥能打开的数据库：file is encrypted or is not a database").arg(source)},
+        {"a damaged page", [&] { database::copyDatabase(damaged, kKey, target); }, 0,
+         QStringLiteral("“%1\\w{6}”已损坏：\\*\\*\\* in database main \\*\\*\\*\n.+")
+             .arg(QRegularExpression::escape(dir.filePath(QStringLiteral(".copy-")))),
+         true},
+        {"a locked source", [&] { database::copyDatabase(locked, kKey, target); }, EBUSY,
+         QStringLiteral("“%1”正被另一个程序使用：database is locked").arg(locked)},
+        {"a missing file renamed", [&] { database::renameFile(missing, target); }, ENOENT,
+         QStringLiteral("无法将“%1”改名为“%2”：%3").arg(missing, target, system(ENOENT))},
+        {"a second name taken", [&] { database::linkFile(source, plain); }, EEXIST,
+         QStringLiteral("无法为“%1”建立第二个名称“%2”：%3").arg(source, plain, system(EEXIST))},
+        {"a held lock", [&] { database::FileLock again(held); }, EWOULDBLOCK,
+         QStringLiteral("无法锁定“%1”：%2").arg(held, system(EWOULDBLOCK))},
+        {"a lock of a FIFO", [&] { database::FileLock fifoLock(fifo); }, EINVAL,
+         QStringLiteral("无法锁定“%1”：它是一个命名管道（FIFO），不是文件").arg(fifo)},
+        {"a lock of a link", [&] { database::FileLock linkLock(device); }, ELOOP,
+         QStringLiteral("无法锁定“%1”：它是一个链接，不是文件").arg(device)},
+        {"a database another connection holds", [&] { database::ExclusiveLock lock(locked, kKey); }, EBUSY,
+         QStringLiteral("“%1”正被另一个程序使用：database is locked").arg(locked)},
+        {"a database another program has open", [&] { database::ExclusiveLock lock(source, kKey); }, EBUSY,
+         QStringLiteral("“%1”正被另一个程序使用：sleep（进程号 %2）打开着它").arg(source).arg(opener.processId())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "no CopyError was thrown";
+        } catch (const CopyError& error) {
+            if (c.pattern)
+                EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(c.text),
+                                               QRegularExpression::DotMatchesEverythingOption)
+                                .match(error.text())
+                                .hasMatch())
+                    << error.text().toStdString();
+            else
+                EXPECT_EQ(error.text().toStdString(), c.text.toStdString());
+            EXPECT_EQ(error.systemError(), c.systemError);
+        }
+    }
+    opener.kill();
+    opener.waitForFinished();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 // A source that another connection keeps locked is in use, not damaged: the copy is refused with
 // EBUSY, and once the lock is gone it goes ahead.
 TEST_F(DatabaseCopy, ASourceAnotherConnectionHoldsLockedIsInUseNotDamaged)
@@ -270,6 +369,52 @@ TEST_F(DatabaseCopy, AFolderNamedInGbkIsReachedByItsOwnBytes)
     EXPECT_EQ(testing_support::treeOf(lookAlike), (QList<QByteArray>{".copy-AAAAAA", ".copy-BBBBBB/"}));
     std::filesystem::remove_all(gbk.toStdString());
     std::filesystem::remove_all(lookAlike.toStdString());
+}
+
+// A folder whose name holds U+FEFF, which the decoding of a made name has dropped: the name of a
+// new temporary copy then reaches no file. The copy tries a bounded number of names, leaves none of
+// its files behind and either succeeds (where the name comes back whole) or says why in Chinese.
+// It runs in a child process that an alarm ends, so a copy trying for ever fails the test instead
+// of hanging it.
+TEST_F(DatabaseCopy, ANewCopyWhoseNameCannotBeReachedGivesUpAndLeavesNoFileBehind)
+{
+    const QString folder = dir.filePath(QStringLiteral("备份\uFEFF"));
+    const QByteArray folderBytes = files::encodedPath(folder);
+    ASSERT_EQ(::mkdir(folderBytes.constData(), 0755), 0);
+    const QString target = folder + QStringLiteral("/copy.BF");
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(30);
+        ::close(told[0]);
+        int code = 0;
+        try {
+            database::copyDatabase(source, kKey, target);
+        } catch (const CopyError& error) {
+            const QByteArray text = error.text().toUtf8();
+            code = ::write(told[1], text.constData(), size_t(text.size())) == text.size() ? 1 : 2;
+        }
+        ::_exit(code);
+    }
+    ::close(told[1]);
+    QByteArray text;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(told[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, got);
+    ::close(told[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the copy did not end: signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 0) {
+        EXPECT_EQ(names(target, kKey), (QStringList{"a", "b'c"}));
+        EXPECT_EQ(files::entryNames(folderBytes), QList<QByteArray>{"copy.BF"});
+    } else {
+        EXPECT_EQ(QString::fromUtf8(text), QStringLiteral("无法在“%1”中创建可用的临时文件（试过100个名称）").arg(folder));
+        EXPECT_EQ(files::entryNames(folderBytes), QList<QByteArray>{});
+    }
+    std::filesystem::remove_all(folderBytes.toStdString());
 }
 
 TEST_F(DatabaseCopy, AFileLockIsRefusedWhileAnotherHoldsIt)

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +138,46 @@ TEST_F(WorkbookFile, ARefusedStepFailsTheWorkbookAndLeavesTheTargetAlone)
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("existing")});
     EXPECT_EQ(testing_support::readFileBytes(outside.filePath(QStringLiteral("existing"))), QByteArray("outside"));
+}
+
+// The workbook's own reasons are Chinese; only the library's text follows one. The first failure
+// is the one kept.
+TEST_F(WorkbookFile, EachRefusedStepIsToldInChinese)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(Workbook&)> steps;
+        QString text; // the whole text, or its start when the library's own text follows
+    };
+    const auto opened = [this](Workbook& book) { return book.create(target()) && book.addSheet(QStringLiteral("a")); };
+    const std::vector<Case> cases = {
+        {"a sheet without a workbook", [](Workbook& book) { return book.addSheet(QStringLiteral("a")); },
+         QStringLiteral("工作簿未打开")},
+        {"a save without a workbook", [](Workbook& book) { return book.save(); }, QStringLiteral("工作簿未打开")},
+        {"a cell without a sheet", [this](Workbook& book) { return book.create(target()) && book.writeText(0, 0, QStringLiteral("x")); },
+         QStringLiteral("工作簿未打开")},
+        {"a sheet name the format refuses",
+         [this](Workbook& book) { return book.create(target()) && book.addSheet(QStringLiteral("a[1]")); },
+         QStringLiteral("工作表名称“a[1]”不可用")},
+        {"a number below the last row",
+         [&](Workbook& book) { return opened(book) && book.writeNumber(1048576, 0, 1.0) && book.writeText(0, 0, QStringLiteral("x")); },
+         QStringLiteral("第1048577行第1列无法写入：")},
+        {"a text right of the last column",
+         [&](Workbook& book) { return opened(book) && book.writeText(0, 16384, QStringLiteral("x")); },
+         QStringLiteral("第1行第16385列无法写入：")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        EXPECT_FALSE(c.steps(book));
+        const QString text = book.errorText();
+        EXPECT_TRUE(c.text.endsWith(u'：') ? text.startsWith(c.text) && text.size() > c.text.size() : text == c.text)
+            << text.toStdString();
+        EXPECT_FALSE(book.cellRefused());
+        book.abandon();
+    }
+    EXPECT_EQ(folderEntries(), QStringList{});
 }
 
 TEST_F(WorkbookFile, ACellXmlCannotHoldIsRefusedWithItsRowAndColumn)

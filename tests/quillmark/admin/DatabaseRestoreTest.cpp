@@ -125,13 +125,13 @@ TEST_F(DatabaseRestore, TheBackupCheckNamesTheFirstDifferenceTablesFirst)
     };
     const std::vector<Case> cases = {
         {"the live database", {}, QString()},
-        {"a table gone with its indexes", {QStringLiteral("DROP TABLE Invoice")}, QStringLiteral("table Invoice is missing")},
+        {"a table gone with its indexes", {QStringLiteral("DROP TABLE Invoice")}, QStringLiteral("缺少表“Invoice”")},
         {"an index an earlier build lacked", {QStringLiteral("DROP INDEX InvoiceByType")},
-         QStringLiteral("index InvoiceByType is missing")},
+         QStringLiteral("缺少索引“InvoiceByType”")},
         {"a column more", {QStringLiteral("ALTER TABLE FPDM ADD COLUMN Note TEXT")},
-         QStringLiteral("table FPDM differs from the program's")},
+         QStringLiteral("表“FPDM”与程序的不同")},
         {"the administrator renamed", {QStringLiteral("UPDATE \"User\" SET UserName = 'admin'")},
-         QStringLiteral("the operator 系统管理员 is missing")},
+         QStringLiteral("缺少操作员“系统管理员”")},
     };
     int made = 0;
     for (const Case& c : cases) {
@@ -140,6 +140,53 @@ TEST_F(DatabaseRestore, TheBackupCheckNamesTheFirstDifferenceTablesFirst)
         database::Connection candidate;
         candidate.open(path, quillmark::DbPassword.toUtf8());
         EXPECT_EQ(quillmark::backupRefusal(candidate), c.refusal);
+    }
+}
+
+// A table whose autonumber stands at its end takes no more rows: SQLite fails every insert with
+// "database or disk is full" (ENOSPC). Such a backup is refused, naming the table, whether the end
+// is the table's sequence row or its highest key. A table without an autonumber takes rows at any
+// key, and an autonumber one short of its end gives one more: neither is refused.
+TEST_F(DatabaseRestore, ABackupWhoseAutonumberIsAtItsEndIsRefusedNamingTheTable)
+{
+    const QString end = QStringLiteral("9223372036854775807");
+    const auto sequenceAt = [](const QString& table, const QString& value) {
+        return QStringList{QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(table),
+                           QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('%1', %2)").arg(table, value)};
+    };
+    const auto highestKeyAt = [](const QString& table, const QString& value) {
+        return QStringList{QStringLiteral("INSERT INTO \"%1\" (rowid) VALUES (%2)").arg(table, value),
+                           QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(table)};
+    };
+    struct Case
+    {
+        QString table;
+        QStringList statements;
+        bool refused;
+    };
+    std::vector<Case> cases;
+    for (const char* table : {"User", "FPZL", "FPDM", "YJJG", "YJWJM", "Invoice"}) {
+        cases.push_back({QString::fromLatin1(table), sequenceAt(QString::fromLatin1(table), end), true});
+        cases.push_back({QString::fromLatin1(table), highestKeyAt(QString::fromLatin1(table), end), true});
+    }
+    cases.push_back({QStringLiteral("Invoice"), sequenceAt(QStringLiteral("Invoice"), QStringLiteral("9223372036854775806")), false});
+    cases.push_back({QStringLiteral("DailyReport"), highestKeyAt(QStringLiteral("DailyReport"), end), false});
+    cases.push_back({QStringLiteral("GeneralSales1_1"), highestKeyAt(QStringLiteral("GeneralSales1_1"), end), false});
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements.join(QStringLiteral("; ")).toStdString());
+        const QString path = backup(QStringLiteral("case%1.BF").arg(++made), c.statements);
+        database::Connection candidate;
+        candidate.open(path, quillmark::DbPassword.toUtf8());
+        EXPECT_EQ(quillmark::backupRefusal(candidate),
+                  c.refused ? QStringLiteral("表“%1”的自动编号已到最大值，不能再添加记录").arg(c.table) : QString());
+        int failure = 0;
+        try {
+            candidate.execute(QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(c.table));
+        } catch (const database::Error& error) {
+            failure = error.systemError();
+        }
+        EXPECT_EQ(failure, c.refused ? ENOSPC : 0);
     }
 }
 

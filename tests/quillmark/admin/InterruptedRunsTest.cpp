@@ -11,6 +11,7 @@
 #include "platform/database/DatabaseCopy.h"
 #include "platform/database/Recordset.h"
 #include "quillmark/admin/DatabaseRestore.h"
+#include "quillmark/admin/frmDataBaseBackup.h"
 #include "quillmark/admin/frmDataRenew.h"
 #include "quillmark/common/DatabaseRecovery.h"
 #include "quillmark/common/DbPasswordFile.h"
@@ -27,7 +28,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -326,6 +329,19 @@ TEST_P(InterruptedRuns, TheSetupToolKilledAtAnyStepNeverChangesAnExistingPasswor
     }
 }
 
+// Whether text, a run's caption and message, says everything of its own in Chinese: what is left
+// once the quoted paths and the system's and SQLite's own texts for an I/O error are taken out
+// holds no word of Latin letters.
+bool toldInChinese(QString text)
+{
+    static const QRegularExpression quotedPath(QStringLiteral("“[^”]*”"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    text.remove(quotedPath);
+    text.remove(QString::fromLocal8Bit(std::strerror(EIO)));
+    text.remove(QStringLiteral("disk I/O error"));
+    return !text.contains(word);
+}
+
 // Exit codes of interrupted_run restore and backup.
 constexpr int kPlacedOnDisk = 0;
 constexpr int kFailed = 3;
@@ -343,6 +359,7 @@ TEST_P(InterruptedRuns, ARestoreFailingAtAnyStepSaysWhichDatabaseIsLive)
                                         QStringLiteral("error=EIO"), [&](const RunOutcome& run) {
         SCOPED_TRACE(run.output.toStdString());
         outcomes.insert(run.exitCode);
+        EXPECT_TRUE(toldInChinese(run.output));
         const QStringList codes = startProgram(key);
         switch (run.exitCode) {
         case kFailed:
@@ -384,6 +401,7 @@ TEST_P(InterruptedRuns, ABackupFailingAtAnyStepSaysSoOnlyWhenTheDaysBackupIsUnto
     injectAtEachStep(builtProgram("interrupted_run"), {"backup", runFolder(), target}, QStringLiteral("error=EIO"),
                      [&](const RunOutcome& run) {
         SCOPED_TRACE(run.output.toStdString());
+        EXPECT_TRUE(toldInChinese(run.output));
         EXPECT_EQ(startProgram(key), liveCodes);
         EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
         if (run.exitCode == kFailed) {
@@ -523,7 +541,7 @@ TEST_P(FailingReads, ARestoreWhoseBackupOrCopyCannotBeReadSaysSoWithTheErrno)
     if (GetParam().copy) { // only the copy is checked with integrity_check
         EXPECT_TRUE(told.contains(QStringLiteral("unable to get the page"))) << told.toStdString();
     }
-    EXPECT_FALSE(told.contains(QStringLiteral("is no backup of this installation")));
+    EXPECT_FALSE(told.contains(QStringLiteral("不是本程序可以恢复的备份")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, FailingReads, ::testing::Values(ReadsOf{"backup", false}, ReadsOf{"copy", true}),
@@ -612,6 +630,29 @@ TEST_F(SecondProgram, OneCutShortInAWriteIsRolledBackIntoTheOldFileBeforeARestor
     }
 }
 
+// The journal a program killed in the middle of a write left beside the database is rolled back
+// before a backup copies the file, as the program's start does: the backup holds the committed
+// rows, not a failure ("attempt to write a readonly database").
+TEST_F(SecondProgram, OneCutShortInAWriteIsRolledBackBeforeABackupCopiesTheDatabase)
+{
+    const QStringList committed = {"old-1", "old-2"};
+    const QString key = makeTemplate(committed);
+    runTheProgram(key);
+    const RunOutcome died = runProgram(builtProgram("interrupted_run"), {"die-writing", runFolder()});
+    ASSERT_TRUE(died.killed) << died.output.toStdString();
+    ASSERT_GT(QFileInfo(journal()).size(), 0);
+
+    const QString target = path(QStringLiteral("InvoiceBackup20260305.BF"));
+    const quillmark::RunReport report = quillmark::reportBackup([&] { return quillmark::backUpDatabase(target); });
+    EXPECT_EQ(report.outcome, quillmark::RunOutcome::Done) << report.text.toStdString();
+    EXPECT_EQ(report.text, QStringLiteral("数据备份成功"));
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+    EXPECT_EQ(integrityOf(target, key), QStringLiteral("ok"));
+    EXPECT_EQ(codesOf(target, key), committed);
+    EXPECT_EQ(startProgram(key), committed);
+    EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
+}
+
 TEST_F(SecondProgram, OneHoldingAWriteTransactionRefusesTheRestoreAndKeepsItsRows) { holdAndRestore("hold"); }
 
 // A connection merely open takes no lock; after the rename it would read the old file and fail to
@@ -633,7 +674,11 @@ void SecondProgram::holdAndRestore(const char* mode)
     EXPECT_EQ(report.outcome, quillmark::RunOutcome::Failed);
     EXPECT_EQ(report.caption, QStringLiteral("数据恢复失败！"));
     EXPECT_TRUE(report.text.startsWith(QStringLiteral("另一个程序正在使用数据库，恢复未进行，原数据未改动。"))) << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains(QStringLiteral("\"%1\" is in use by another program").arg(live()))) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains(QStringLiteral("“%1”正被另一个程序使用").arg(live()))) << report.text.toStdString();
+    // The reason: SQLite's for a lock, the program and its process for a file only open.
+    const QString reason = std::string(mode) == "open" ? QStringLiteral("interrupted_run（进程号 %1）打开着它").arg(holder.processId())
+                                                       : QStringLiteral("database is locked");
+    EXPECT_TRUE(report.text.endsWith(QStringLiteral("\n“%1”正被另一个程序使用：%2").arg(live(), reason))) << report.text.toStdString();
 
     endHolder(holder);
     quillmark::SharedConnection->close();
@@ -658,7 +703,7 @@ TEST_F(SecondProgram, OneKeepingTheBackupLockedRefusesTheRestoreAsInUse)
     const quillmark::RunReport report = quillmark::reportRestore([&] { return quillmark::restoreDatabase(backup, live()); });
     EXPECT_EQ(report.outcome, quillmark::RunOutcome::Failed);
     EXPECT_TRUE(report.text.startsWith(QStringLiteral("另一个程序正在使用数据库，恢复未进行，原数据未改动。"))) << report.text.toStdString();
-    EXPECT_TRUE(report.text.endsWith(QStringLiteral("\"%1\" is in use by another program: database is locked").arg(backup)))
+    EXPECT_TRUE(report.text.endsWith(QStringLiteral("“%1”正被另一个程序使用：database is locked").arg(backup)))
         << report.text.toStdString();
 
     endHolder(holder);

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -160,7 +161,7 @@ TEST_F(Maintenance, FailedBackupsAreReportedByTheirKindAndKeepTheSameDaysFile)
     const QString tooLong = elsewhere.filePath(QString(300, u'n'));
     struct Case { QString folder; QString message; };
     for (const Case& c : {Case{file + QStringLiteral("/sub"), QStringLiteral("指定的设备没有准备好,请检查后重试!")},
-                          Case{tooLong, QStringLiteral("36\n")}}) {
+                          Case{tooLong, QStringLiteral("36\n无法创建文件夹“%1”：%2").arg(tooLong, qt_error_string(ENAMETOOLONG))}}) {
         box(window, "TxtDir")->setText(c.folder);
         click(window, "CmdBackup");
         EXPECT_TRUE(messages.lastText().startsWith(c.message)) << messages.lastText().toStdString();
@@ -259,21 +260,45 @@ TEST_F(Maintenance, RestoreRefusesEveryFileThatIsNoSoundBackupOfThisInstallation
     QString refusingTable = column(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'DailyReport'")).value(0);
     refusingTable.insert(refusingTable.lastIndexOf(u')'), QStringLiteral(", CHECK (0)"));
     const QString checkZero = editedCopy(QStringLiteral("check.BF"), {QStringLiteral("DROP TABLE DailyReport"), refusingTable});
+    const QString fullTable = editedCopy(QStringLiteral("full.BF"), {QStringLiteral("UPDATE sqlite_sequence SET seq = "
+                                                                                    "9223372036854775807 WHERE name = 'User'")});
+    const QString fifo = elsewhere.filePath(QStringLiteral("fifo.BF"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = elsewhere.filePath(QStringLiteral("device.BF"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    const QString folder = elsewhere.filePath(QStringLiteral("folder.BF"));
+    ASSERT_TRUE(QDir().mkdir(folder));
 
     markLive();
     const QStringList filesBefore = programFiles();
     const QString notFound = QStringLiteral("指定的备份文件未找到，恢复失败！");
+    // The whole message: the errno, the refusal naming the file, the reason in Chinese; only
+    // SQLite's own text follows a reason.
+    const auto refused = [](const QString& path, const QString& reason) {
+        return QStringLiteral("22\n“%1”不是本程序可以恢复的备份：%2").arg(path, reason);
+    };
+    const auto noDatabase = [&](const QString& path, const QString& sqlite) {
+        return refused(path, QStringLiteral("“%1”不是此密钥能打开的数据库：%2").arg(path, sqlite));
+    };
+    const QString encrypted = QStringLiteral("file is encrypted or is not a database");
     struct Case { QString path; QString message; };
     const std::vector<Case> cases = {
         {elsewhere.filePath(QStringLiteral("missing.BF")), notFound},
         {elsewhere.filePath(QStringLiteral("plain.BF/x.BF")), notFound},
-        {truncated, QString()}, {damaged, QString()}, {plain, QString()}, {otherKey, QString()},
-        {noTable, QStringLiteral("table GeneralSales1_1 is missing")},
-        {noAdmin, QStringLiteral("系统管理员 is missing")},
-        {trigger, QStringLiteral("trigger Wipe is not the program's")},
-        {view, QStringLiteral("view Everything is not the program's")},
-        {changedIndex, QStringLiteral("index InvoiceByFile differs from the program's")},
-        {checkZero, QStringLiteral("table DailyReport differs from the program's")},
+        {truncated, noDatabase(truncated, QStringLiteral("database disk image is malformed"))},
+        {damaged, noDatabase(damaged, QStringLiteral("malformed database schema (InvoiceExported) - no such table: main.Invoice"))},
+        {plain, noDatabase(plain, encrypted)},
+        {otherKey, noDatabase(otherKey, encrypted)},
+        {noTable, refused(noTable, QStringLiteral("缺少表“GeneralSales1_1”"))},
+        {noAdmin, refused(noAdmin, QStringLiteral("缺少操作员“系统管理员”"))},
+        {trigger, refused(trigger, QStringLiteral("触发器“Wipe”不是程序自带的"))},
+        {view, refused(view, QStringLiteral("视图“Everything”不是程序自带的"))},
+        {changedIndex, refused(changedIndex, QStringLiteral("索引“InvoiceByFile”与程序的不同"))},
+        {checkZero, refused(checkZero, QStringLiteral("表“DailyReport”与程序的不同"))},
+        {fullTable, refused(fullTable, QStringLiteral("表“User”的自动编号已到最大值，不能再添加记录"))},
+        {fifo, QStringLiteral("22\n“%1”是一个命名管道（FIFO），不是文件").arg(fifo)},
+        {device, QStringLiteral("22\n“%1”是一个设备，不是文件").arg(device)},
+        {folder, QStringLiteral("21\n“%1”是一个文件夹，不是文件").arg(folder)},
     };
     auto* window = open<quillmark::frmDataRenew>();
     for (const Case& c : cases) {
@@ -282,11 +307,7 @@ TEST_F(Maintenance, RestoreRefusesEveryFileThatIsNoSoundBackupOfThisInstallation
         box(window, "TxtDir")->setText(c.path);
         click(window, "CmdRenew");
         ASSERT_EQ(messages.messages().size(), 1);
-        const QString text = messages.lastText();
-        if (c.message == notFound)
-            EXPECT_EQ(text, notFound);
-        else
-            EXPECT_TRUE(text.startsWith(QStringLiteral("22\n")) && text.contains(c.message)) << text.toStdString();
+        EXPECT_EQ(messages.lastText().toStdString(), c.message.toStdString());
         EXPECT_EQ(messages.messages().last().icon, MessageIcon::Critical);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("数据恢复失败！"));
         EXPECT_TRUE(box(window, "TxtDir")->hasFocus());
@@ -431,6 +452,51 @@ TEST_F(Maintenance, AFolderThatTwoEntriesShowIsRefusedByBackupAndRestore)
         EXPECT_EQ(codes(), QStringList{QStringLiteral("live")});
         testing_support::removePlantedFolders(base.path());
     }
+}
+
+// After a run, a new choice starts afresh: the caption is the window's own again, so a refusal of
+// the choice is not shown under the last outcome. A choice the restore window refuses (two entries
+// show its name) clears its box: 恢复 then restores no file the operator did not just choose.
+TEST_F(Maintenance, ANewChoiceResetsTheCaptionAndARefusedOneEmptiesTheRestoreBox)
+{
+    const QString backup = backupCopy(QStringLiteral("InvoiceBackup20260301.BF"));
+    const QString shown = testing_support::plantAlikeFolders(elsewhere.path(), testing_support::alikeFolders().front());
+    testing_support::ScriptedDialogs dialogs;
+
+    auto* restore = open<quillmark::frmDataRenew>();
+    box(restore, "TxtDir")->setText(elsewhere.filePath(QStringLiteral("missing.BF")));
+    click(restore, "CmdRenew");
+    ASSERT_EQ(restore->windowTitle(), QStringLiteral("数据恢复失败！"));
+    dialogs.openFiles.push_back(backup);
+    click(restore, "CmdBrowser");
+    EXPECT_EQ(restore->windowTitle(), QStringLiteral("数据恢复"));
+    EXPECT_EQ(box(restore, "TxtDir")->text(), backup);
+    click(restore, "CmdRenew");
+    ASSERT_EQ(restore->windowTitle(), QStringLiteral("恢复完成！"));
+    execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('after')"));
+
+    messages.clear();
+    dialogs.openFiles.push_back(shown + QStringLiteral("/InvoiceBackup20260301.BF"));
+    click(restore, "CmdBrowser");
+    ASSERT_EQ(messages.texts(), QStringList{testing_support::sameNameRefusal(shown)});
+    EXPECT_EQ(messages.messages().last().title, QStringLiteral("数据恢复"));
+    EXPECT_EQ(restore->windowTitle(), QStringLiteral("数据恢复"));
+    EXPECT_EQ(box(restore, "TxtDir")->text(), QString());
+    click(restore, "CmdRenew");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("请先指定欲恢复的文件的路径和文件名！"));
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("after")});
+
+    auto* backupWindow = open<quillmark::frmDataBaseBackup>();
+    box(backupWindow, "TxtDir")->setText(elsewhere.filePath(QStringLiteral("backups")));
+    click(backupWindow, "CmdBackup");
+    ASSERT_EQ(backupWindow->windowTitle(), QStringLiteral("备份完成！"));
+    messages.clear();
+    dialogs.directories.push_back(shown);
+    click(backupWindow, "CmdBrowser");
+    ASSERT_EQ(messages.texts(), QStringList{testing_support::sameNameRefusal(shown)});
+    EXPECT_EQ(messages.messages().last().title, QStringLiteral("数据备份"));
+    EXPECT_EQ(backupWindow->windowTitle(), QStringLiteral("数据备份"));
+    testing_support::removePlantedFolders(elsewhere.path());
 }
 
 class Cleanup : public Maintenance

@@ -132,7 +132,7 @@ TEST_F(FindExports, AFailedWorkbookKeepsTheEarlierFile)
     frmFind* w = queried();
     dialogs.saveFiles.push_back(path);
     press(w, "CmdSaveToExcel"); // the record without an amount stops the export
-    ASSERT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\nInvoice 00000011 has no amount.")});
+    ASSERT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n发票（代码0144001，号码00000011）没有可读的金额")});
     EXPECT_EQ(messages.messages()[0].title, QStringLiteral("失败"));
     EXPECT_EQ(testing_support::readFileBytes(path), QByteArray("earlier"));
     EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xlsx")});
