@@ -1,7 +1,9 @@
 #include "quillmark/common/LoopYield.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QSinglePointEvent>
 #include <QThread>
@@ -15,11 +17,20 @@
 
 namespace quillmark {
 
-// What a loop holds until it ends: input, close requests and deferred deletes, each with its
-// receiver. Posting them once at the end keeps the cost of a pause to the events that arrive in it.
+// What a loop holds until it ends, in its order, each with its receiver: input, close requests,
+// dialogs finished in a pause and objects to be deleted. When the loop ends each is handed on once.
 class HeldInput
 {
 public:
+    enum class Kind { Input, Close, DialogDone, Delete };
+    struct Held
+    {
+        Kind kind;
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event; // input and close requests
+        int result = 0;                // the result of a finished dialog
+    };
+
     explicit HeldInput(int loopLevel) : m_loopLevel(loopLevel) {}
     ~HeldInput();
     HeldInput(const HeldInput&) = delete;
@@ -28,15 +39,30 @@ public:
     int loopLevel() const { return m_loopLevel; }
     void keep(QObject* receiver, const QEvent& event)
     {
-        m_held.push_back({receiver, std::unique_ptr<QEvent>(event.clone())});
+        m_held.push_back({kindOf(event), receiver, std::unique_ptr<QEvent>(event.clone())});
+    }
+    void keep(Held held) { m_held.push_back(std::move(held)); }
+    // The dialog closes with this result once the loop is over; a close request held for it comes to
+    // the same.
+    void keepDialogDone(QDialog* dialog, int result)
+    {
+        const auto forDialog = [dialog](const Held& held) {
+            return held.kind == Kind::Close && (held.receiver == dialog || held.receiver == dialog->windowHandle());
+        };
+        m_held.erase(std::remove_if(m_held.begin(), m_held.end(), forDialog), m_held.end());
+        m_held.push_back({Kind::DialogDone, dialog, nullptr, result});
     }
 
 private:
-    struct Held
+    static Kind kindOf(const QEvent& event)
     {
-        QPointer<QObject> receiver;
-        std::unique_ptr<QEvent> event;
-    };
+        switch (event.type()) {
+        case QEvent::Close: return Kind::Close;
+        case QEvent::DeferredDelete: return Kind::Delete;
+        default: return Kind::Input;
+        }
+    }
+
     int m_loopLevel;
     std::vector<Held> m_held;
 };
@@ -65,15 +91,24 @@ std::vector<HeldInput*>& runningHolds()
 
 int currentLoopLevel() { return QThread::currentThread()->loopLevel(); }
 
+// The hold of the loop running at the current event loop level (handed events in its pause).
+HeldInput* holdAtThisLevel()
+{
+    const std::vector<HeldInput*>& holds = runningHolds();
+    return !holds.empty() && holds.back()->loopLevel() == currentLoopLevel() ? holds.back() : nullptr;
+}
+
 // What a pause does with an event that reaches it.
 enum class Handling { Deliver, Drop, Hold };
 
-// A shortcut override only asks whether a control takes the key; the shortcut itself is input.
+// A shortcut override only asks whether a control takes the key; the shortcut itself is input, and
+// so is text from an input method (how Chinese is typed).
 bool isUserInput(const QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride: return false;
-    case QEvent::Shortcut: return true;
+    case QEvent::Shortcut:
+    case QEvent::InputMethod: return true;
     default: return event->isInputEvent();
     }
 }
@@ -140,10 +175,69 @@ bool isForADisabledWidget(QObject* receiver, const QEvent* event)
     return target && !target->isEnabled();
 }
 
+// The window that opened this one (a dialog's parent window), if any.
+const QWidget* openerOf(const QWidget* window)
+{
+    return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
+// Whether the window or one of the windows that opened it is `ancestor`.
+bool isOpenedFrom(const QWidget* window, const QWidget* ancestor)
+{
+    for (const QWidget* w = window; w; w = openerOf(w))
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+// Whether the open modal window keeps input from the window: it does unless the window is the
+// modal one or was opened from it; a window-modal one blocks only the windows it was opened from.
+bool isBlockedByAModalWindow(const QWidget* window)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || isOpenedFrom(window, modal))
+        return false;
+    return modal->windowModality() == Qt::ApplicationModal || isOpenedFrom(modal, window);
+}
+
+// Whether input for the receiver would reach it if it came now: its control (or the action of a
+// shortcut) is enabled, the control is shown and no modal window blocks its window.
+bool canTakeInput(QObject* receiver, const QEvent* event)
+{
+    if (const auto* action = qobject_cast<const QAction*>(receiver); action && !action->isEnabled())
+        return false;
+    const QWidget* target = inputTarget(receiver, event);
+    if (!target)
+        return !QGuiApplication::modalWindow();
+    return target->isVisible() && target->isEnabled() && !isBlockedByAModalWindow(target->window());
+}
+
+// Deletes an object for which a pause took a deferred delete, once control is back in the event
+// loop that ran the loop, as its own deferred delete would have. A deferred delete of the object
+// itself cannot be posted again: Qt drops it as a repeat when the object has other events queued.
+class DeleteWhenBack : public QObject
+{
+public:
+    explicit DeleteWhenBack(QObject* doomed) : m_doomed(doomed) { deleteLater(); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && m_doomed) {
+            QDeferredDeleteEvent deleteNow;
+            QCoreApplication::sendEvent(m_doomed, &deleteNow); // a loop pausing now holds it again
+        }
+        return QObject::event(event);
+    }
+
+private:
+    QPointer<QObject> m_doomed;
+};
+
 Handling handlingOf(QObject* receiver, const QEvent* event)
 {
     if (event->type() == QEvent::DeferredDelete)
-        return Handling::Hold;
+        return dynamic_cast<DeleteWhenBack*>(receiver) ? Handling::Deliver : Handling::Hold;
     if (isWindowCloseRequest(receiver, event))
         return isForADisabledWidget(receiver, event) ? Handling::Drop : Handling::Hold;
     if (!isUserInput(event))
@@ -151,6 +245,13 @@ Handling handlingOf(QObject* receiver, const QEvent* event)
     if (isPointerMove(event))
         return Handling::Drop;
     return isForADisabledWidget(receiver, event) ? Handling::Drop : Handling::Hold;
+}
+
+QDialog* dialogClosedBy(QObject* receiver)
+{
+    if (auto* window = qobject_cast<QWindow*>(receiver))
+        return qobject_cast<QDialog*>(widgetShownIn(window));
+    return qobject_cast<QDialog*>(receiver);
 }
 
 // While a pause runs, this filter drops the events above or hands a copy to the loop's hold (posted,
@@ -179,36 +280,149 @@ protected:
             return false;
         if (handling == Handling::Hold)
             m_hold.keep(receiver, *event);
-        // A close request taken here leaves the window open; the closer learns that it is still open.
-        if (handling == Handling::Drop || event->type() == QEvent::Close)
+        if (event->type() == QEvent::Close) {
+            if (QDialog* dialog = dialogClosedBy(receiver))
+                noteWhenDone(dialog);
+            // A close request taken here leaves the window open; the closer learns that it is still open.
             event->ignore();
+        } else if (handling == Handling::Drop) {
+            event->ignore();
+        }
         return true;
     }
 
 private:
+    // A dialog's done() (accept(), reject()) sets its result and closes it, and tells it is finished
+    // also when the close was taken here: the dialog then closes with that result once the loop is
+    // over, greyed out or not.
+    void noteWhenDone(QDialog* dialog)
+    {
+        if (std::find(m_watched.begin(), m_watched.end(), dialog) != m_watched.end())
+            return;
+        m_watched.push_back(dialog);
+        connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+            if (currentLoopLevel() == m_loopLevel)
+                m_hold.keepDialogDone(dialog, result);
+        });
+    }
+
     HeldInput& m_hold;
     int m_loopLevel;
+    std::vector<const QDialog*> m_watched; // compared only
 };
 
-// A held close that reached a window widget directly is carried out by close(), which also hides
-// the window; anything else goes to its receiver again.
-void postHeld(QObject* receiver, std::unique_ptr<QEvent> event)
+// Takes the close events that reach a dialog, as its done() does, so that it closes without asking
+// its own close handling (which would reject it).
+class CloseEater : public QObject
 {
-    if (event->type() == QEvent::Close && receiver->isWidgetType()) {
-        auto* window = static_cast<QWidget*>(receiver);
-        QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
-        return;
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Close; }
+};
+
+void closeFinishedDialog(QDialog* dialog, int result)
+{
+    const QPointer<QDialog> guard(dialog);
+    CloseEater eater;
+    dialog->installEventFilter(&eater);
+    dialog->setResult(result);
+    dialog->close();
+    if (guard)
+        dialog->removeEventFilter(&eater);
+}
+
+// A held close request to a window widget is carried out by close(), which also hides the window;
+// one to a window system window goes to it again.
+void carryOutClose(QObject* receiver, QEvent* request)
+{
+    if (receiver->isWidgetType())
+        static_cast<QWidget*>(receiver)->close();
+    else
+        QCoreApplication::sendEvent(receiver, request);
+}
+
+// One held item, posted when its loop ends, with the event loop level of the loop.
+class HeldDelivery : public QEvent
+{
+public:
+    static QEvent::Type kind()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
     }
-    QCoreApplication::postEvent(receiver, event.release(), Qt::HighEventPriority);
+    HeldDelivery(HeldInput::Held item, int level)
+        : QEvent(kind())
+        , held(std::move(item))
+        , loopLevel(level)
+    {
+    }
+
+    HeldInput::Held held;
+    const int loopLevel;
+};
+
+// Hands on what a loop held once the event loop takes its delivery. Input goes only to a receiver
+// that can take it then, and only in the event loop level that ran the loop: an event loop opened
+// since (a modal window) belongs to a window that blocks it. Close requests and finished dialogs
+// are never dropped.
+class HeldRelay : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != HeldDelivery::kind())
+            return QObject::event(event);
+        auto* delivery = static_cast<HeldDelivery*>(event);
+        deliver(delivery->held, delivery->loopLevel);
+        return true;
+    }
+
+private:
+    static void deliver(HeldInput::Held& held, int loopLevel)
+    {
+        QObject* receiver = held.receiver;
+        if (!receiver)
+            return;
+        switch (held.kind) {
+        case HeldInput::Kind::Input:
+            // A loop running at this level (this is its pause) holds or drops it again.
+            if (currentLoopLevel() == loopLevel && canTakeInput(receiver, held.event.get()))
+                QCoreApplication::sendEvent(receiver, held.event.get());
+            return;
+        case HeldInput::Kind::Close: carryOutClose(receiver, held.event.get()); return;
+        case HeldInput::Kind::DialogDone:
+            if (HeldInput* running = holdAtThisLevel())
+                running->keep(std::move(held));
+            else
+                closeFinishedDialog(static_cast<QDialog*>(receiver), held.result);
+            return;
+        case HeldInput::Kind::Delete: return;
+        }
+    }
+};
+
+HeldRelay& relay()
+{
+    static QPointer<HeldRelay> relay;
+    if (!relay)
+        relay = new HeldRelay(QCoreApplication::instance());
+    return *relay;
 }
 
 } // namespace
 
 HeldInput::~HeldInput()
 {
-    for (Held& held : m_held)
-        if (held.receiver)
-            postHeld(held.receiver, std::move(held.event));
+    for (Held& held : m_held) {
+        if (!held.receiver)
+            continue;
+        if (held.kind == Kind::Delete)
+            new DeleteWhenBack(held.receiver);
+        else
+            QCoreApplication::postEvent(&relay(), new HeldDelivery(std::move(held), m_loopLevel), Qt::HighEventPriority);
+    }
 }
 
 LoopYield::LoopYield(Milliseconds now)
@@ -229,7 +443,7 @@ LoopYield::~LoopYield()
         return;
     std::vector<HeldInput*>& holds = runningHolds();
     holds.erase(std::find(holds.begin(), holds.end(), m_ownHold.get()));
-    m_ownHold.reset(); // the loop is over: what it held is posted
+    m_ownHold.reset(); // the loop is over: what it held is handed on
 }
 
 bool LoopYield::isDue() const { return m_now() - m_since >= kYieldMilliseconds; }
@@ -255,17 +469,17 @@ bool LoopYield::isRunning() { return !runningHolds().empty(); }
 
 void LoopYield::closeWhenOver(QWidget* window)
 {
-    QCloseEvent request;
     if (runningHolds().empty())
-        postHeld(window, std::unique_ptr<QEvent>(request.clone()));
+        QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
     else
-        runningHolds().front()->keep(window, request);
+        runningHolds().front()->keep(window, QCloseEvent());
 }
 
 void LoopYield::setDefaultClock(Milliseconds now) { defaultClock() = now ? std::move(now) : Milliseconds(steadyMilliseconds); }
 
 DisabledWhileRunning::DisabledWhileRunning(QWidget* window, bool disable)
     : m_window(window)
+    , m_focus(window->focusWidget())
     , m_disabledHere(disable && !window->testAttribute(Qt::WA_ForceDisabled))
 {
     if (m_disabledHere)
@@ -280,8 +494,11 @@ DisabledWhileRunning::~DisabledWhileRunning()
     // Not while an exception unwinds: a handler the pause runs must not throw into it.
     if (std::uncaught_exceptions() == 0)
         m_loop.yieldNow();
-    if (m_window)
-        m_window->setEnabled(true);
+    if (!m_window)
+        return;
+    m_window->setEnabled(true);
+    if (m_focus && !m_window->focusWidget() && m_window->isAncestorOf(m_focus) && m_focus->isEnabled())
+        m_focus->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace quillmark

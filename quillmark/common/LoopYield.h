@@ -5,18 +5,26 @@
 //
 // A LoopYield object is its loop, from its construction to its end. No command starts inside a loop
 // that owns shared state (the shared record set, an open transaction, a file being written) and no
-// window changes or goes away under it. In a pause:
-// - user input (keys, clicks, wheel turns, shortcuts) for a disabled control or window is dropped,
-//   as a greyed-out window tells the operator; input for anything else is held; pointer moves are
-//   dropped, since they start nothing;
+// window changes or goes away under it. Every loop that pauses greys out the window it works on
+// (DisabledWhileRunning). In a pause:
+// - user input (keys, clicks, wheel turns, shortcuts, input method text) for a disabled control or
+//   window is dropped, as a greyed-out window tells the operator; input for anything else is held;
+//   pointer moves are dropped, since they start nothing;
 // - a close request to a window (its close button, a posted close, a close() that a timer calls) is
 //   refused when the window is greyed out and held otherwise, so no window closes and the program
-//   never ends inside a loop;
+//   never ends inside a loop; a dialog finished in a pause (accept(), reject(), done()) closes with
+//   its result once the loop is over, greyed out or not;
 // - deferred deletes are held.
-// What a loop holds is posted once, in its order and ahead of what is queued then, when the loop
-// ends; no event loop opened meanwhile (a message box of the loop's body) sees it. A loop made while
-// another one runs at the same event loop level is part of that one, and the outermost one posts.
-// Event loops opened inside a pause (a message box a timer opens) take their input as usual.
+// What a loop holds is handed on once, in its order and ahead of what is queued then, when the loop
+// ends; no event loop opened meanwhile (a message box of the loop's body) sees it. Held input is
+// delivered only in the event loop level that ran the loop, and only to a control that can take
+// input then (shown, enabled, its window not blocked by a modal window); otherwise it is dropped:
+// an event loop that takes control first (a modal window's exec() after a load) belongs to a window
+// that blocks it. The same rule holds in every pause. Close requests and finished dialogs are
+// carried out whichever event loop takes them; a held deferred delete deletes its object once
+// control is back in the event loop that ran the loop. A loop made while another one runs at the
+// same event loop level is part of that one, and the outermost one hands on what they held. Event
+// loops opened inside a pause (a message box a timer opens) take their input as usual.
 #include <QPointer>
 #include <QWidget>
 
@@ -59,11 +67,11 @@ private:
     HeldInput* m_hold;
 };
 
-// Greys out a window while a long loop runs and gives it back its own enabled state afterwards, also
-// when the loop ends by an exception. Input that reached the window while it was greyed out is
-// dropped before it takes input again. It is part of the loop: what the loop holds is posted after
-// the window takes input again. With disable == false (a loop that does not yield) or for a window
-// already disabled it leaves the window alone.
+// Greys out a window while a long loop runs and gives it back its own enabled state and the control
+// that had its focus afterwards, also when the loop ends by an exception. Input that reached the
+// window while it was greyed out is dropped before it takes input again. It is part of the loop:
+// what the loop holds is handed on after the window takes input again. With disable == false (a
+// loop that does not yield) or for a window already disabled it leaves the window alone.
 class DisabledWhileRunning
 {
 public:
@@ -75,6 +83,7 @@ public:
 private:
     LoopYield m_loop;
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus; // greying out takes the focus away
     bool m_disabledHere;
 };
 

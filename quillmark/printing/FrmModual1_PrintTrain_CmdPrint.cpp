@@ -116,19 +116,23 @@ bool FrmModual1_PrintTrain::checkBeforePrinting()
             ui->Txtissuer->selectAll();
         return false;
     }
-    LoopYield pacer;
-    for (int row = 0; row < kRows; ++row) {
-        pacer.maybeYield();
-        QLineEdit* amount = box(Column::Amount, row);
-        if (!isBlank(box(Column::Item, row)->text()) && isBlank(amount->text())) {
-            services::showMessage(this, QStringLiteral("在开票之前请输入第%1条品名名称的金额").arg(row + 1), kHint,
-                                  MessageIcon::Information);
-            if (amount->isEnabled())
-                amount->setFocus();
-            return false;
+    int rowWithoutAmount = -1;
+    {
+        const DisabledWhileRunning disabled(this);
+        LoopYield pacer;
+        for (int row = 0; row < kRows && rowWithoutAmount < 0; ++row) {
+            pacer.maybeYield();
+            if (!isBlank(box(Column::Item, row)->text()) && isBlank(box(Column::Amount, row)->text()))
+                rowWithoutAmount = row;
         }
     }
-    return true;
+    if (rowWithoutAmount < 0)
+        return true;
+    services::showMessage(this, QStringLiteral("在开票之前请输入第%1条品名名称的金额").arg(rowWithoutAmount + 1), kHint,
+                          MessageIcon::Information);
+    if (QLineEdit* amount = box(Column::Amount, rowWithoutAmount); amount->isEnabled())
+        amount->setFocus();
+    return false;
 }
 
 bool FrmModual1_PrintTrain::fillMissingQuantitiesAndPrices()

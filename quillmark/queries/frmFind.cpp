@@ -301,9 +301,10 @@ void frmFind::showProgress(qint64 record, qint64 total)
 std::optional<ExportFailure> frmFind::runExport(const std::function<void(const RecordProgress&)>& write)
 {
     setBusy(true);
-    LoopYield pacer;
     std::optional<ExportFailure> failure;
     try {
+        const DisabledWhileRunning disabled(this);
+        LoopYield pacer;
         write([&](qint64 record, qint64 total) {
             showProgress(record, total);
             pacer.maybeYield();

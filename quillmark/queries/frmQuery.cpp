@@ -147,13 +147,16 @@ void frmQuery::ExportXml()
         };
         if (!file.isOpen())
             failWrite();
-        LoopYield pacer;
-        exporting->writeXml(openSharedConnection(), *file.device(), [&](qint64 record) {
-            if (record == 1 || pacer.isDue()) {
-                showRecord(record);
-                pacer.yieldNow();
-            }
-        });
+        {
+            const DisabledWhileRunning disabled(this);
+            LoopYield pacer;
+            exporting->writeXml(openSharedConnection(), *file.device(), [&](qint64 record) {
+                if (record == 1 || pacer.isDue()) {
+                    showRecord(record);
+                    pacer.yieldNow();
+                }
+            });
+        }
         if (!file.commit())
             failWrite();
         services::showMessage(this, QStringLiteral("XML申报文件生成成功！\r\n文件存放路径为：") + place.folder, kHint,
@@ -182,6 +185,7 @@ void frmQuery::onSaveToExcel()
             return;
         const files::FolderAndName place = target(*exporting, Format::Excel);
         path = files::joinedPath(place.folder, place.name);
+        const DisabledWhileRunning disabled(this);
         LoopYield pacer;
         exporting->writeWorkbook(openSharedConnection(), path, [&](qint64 record) {
             if (record == 1 || pacer.isDue()) {

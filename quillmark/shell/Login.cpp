@@ -74,6 +74,7 @@ void Login::fillUserList()
     {
         // The loop owns the shared record set: no input is handled until it is done.
         const QSignalBlocker quietList(ui->CmbUser);
+        const DisabledWhileRunning disabled(this);
         LoopYield pacer;
         for (; !SharedRecordset->eof(); SharedRecordset->moveNext()) {
             ui->CmbUser->addItem(SharedRecordset->text(QStringLiteral("UserName")));

@@ -181,12 +181,15 @@ void Frmfpxxlr::LoadFileList()
             return;
         }
         QList<QTreeWidgetItem*> entries;
-        LoopYield yield;
-        for (const QString& name : names) {
-            yield.maybeYield();
-            auto* entry = new QTreeWidgetItem(QStringList{name});
-            entry->setIcon(0, RecordRow::icon());
-            entries << entry;
+        {
+            const DisabledWhileRunning disabled(this);
+            LoopYield yield;
+            for (const QString& name : names) {
+                yield.maybeYield();
+                auto* entry = new QTreeWidgetItem(QStringList{name});
+                entry->setIcon(0, RecordRow::icon());
+                entries << entry;
+            }
         }
         ui->ListView1->addTopLevelItems(entries);
     });
@@ -222,10 +225,13 @@ void Frmfpxxlr::LoadRecords(const QString& fileName)
         }
         QList<QTreeWidgetItem*> rows;
         rows.reserve(records.size());
-        LoopYield yield;
-        for (const VerificationRecord& record : records) {
-            yield.maybeYield();
-            rows << new RecordRow(int(rows.size()) + 1, record);
+        {
+            const DisabledWhileRunning disabled(this);
+            LoopYield yield;
+            for (const VerificationRecord& record : records) {
+                yield.maybeYield();
+                rows << new RecordRow(int(rows.size()) + 1, record);
+            }
         }
         const QSignalBlocker blocker(ui->lvwTable);
         ui->lvwTable->addTopLevelItems(rows);

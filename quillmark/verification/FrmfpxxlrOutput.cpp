@@ -96,14 +96,18 @@ void Frmfpxxlr::onExportXml()
     const VerificationSnapshot snap = outputSnapshot();
     DisableInputs();
     setOutputRunning(true);
-    LoopYield yield;
-    ExportHooks hooks;
-    hooks.beforeRow = [&](int row) {
-        yield.maybeYield();
-        setStatusText(QStringLiteral("正在生成第%1条数据，请稍候...").arg(row));
-    };
-    hooks.typeCode = [](const QString& name) { return verification_store::invoiceTypeCode(name); };
-    const bool exported = runVerificationExport(this, snap, ExportDir, services::Clock::now().date(), hooks);
+    bool exported = false;
+    {
+        const DisabledWhileRunning disabled(this);
+        LoopYield yield;
+        ExportHooks hooks;
+        hooks.beforeRow = [&](int row) {
+            yield.maybeYield();
+            setStatusText(QStringLiteral("正在生成第%1条数据，请稍候...").arg(row));
+        };
+        hooks.typeCode = [](const QString& name) { return verification_store::invoiceTypeCode(name); };
+        exported = runVerificationExport(this, snap, ExportDir, services::Clock::now().date(), hooks);
+    }
     EnableInputs();
     setOutputRunning(false);
     setStatusText(QStringLiteral("就绪"));
@@ -129,8 +133,11 @@ void Frmfpxxlr::onPrintSheet()
     }
     const VerificationSnapshot snap = outputSnapshot();
     setOutputRunning(true);
-    LoopYield yield;
-    printVerificationSheet(this, Cell20001, snap, services::Clock::now().date(), [&] { yield.maybeYield(); });
+    {
+        const DisabledWhileRunning disabled(this);
+        LoopYield yield;
+        printVerificationSheet(this, Cell20001, snap, services::Clock::now().date(), [&] { yield.maybeYield(); });
+    }
     setOutputRunning(false);
 }
 

@@ -314,12 +314,13 @@ void Frmfpxxlr::onDelete()
         fields().SelRow = -1;
         return;
     }
-    setEnabled(false);
-    if (all)
-        deleteAllRows();
-    else
-        deleteCheckedRows();
-    setEnabled(true);
+    {
+        const DisabledWhileRunning disabled(this);
+        if (all)
+            deleteAllRows();
+        else
+            deleteCheckedRows();
+    }
     ClearInputs();
     fields().SelRow = -1;
 }

@@ -130,12 +130,15 @@ void Frmfpyjcx::fillDistinct(QComboBox* list, const QString& column)
 {
     database::Recordset& rows = reopenSharedRecordset(historyDistinctValuesSql(column));
     QStringList values;
-    LoopYield yield;
-    for (; !rows.eof(); rows.moveNext()) {
-        yield.maybeYield();
-        const QString value = rows.value(0).toString();
-        if (!value.isEmpty())
-            values << value;
+    {
+        const DisabledWhileRunning disabled(this);
+        LoopYield yield;
+        for (; !rows.eof(); rows.moveNext()) {
+            yield.maybeYield();
+            const QString value = rows.value(0).toString();
+            if (!value.isEmpty())
+                values << value;
+        }
     }
     const QStringList texts = gbk::sortedByCode(values);
     list->addItems(texts);
@@ -324,12 +327,15 @@ void Frmfpyjcx::fillPage(const database::KeysetPage& page, int32_t pageNumber)
 {
     QList<QTreeWidgetItem*> items;
     const qint64 firstNumber = qint64(pageNumber - 1) * kPageSize + 1;
-    LoopYield yield;
-    for (qsizetype i = 0; i < page.rows.size(); ++i) {
-        yield.maybeYield();
-        auto* item = new QTreeWidgetItem(QStringList{QString::number(firstNumber + i)} + recordListTexts(recordOfPageRow(page.rows[i])));
-        item->setIcon(0, RecordRow::icon());
-        items << item;
+    {
+        const DisabledWhileRunning disabled(this);
+        LoopYield yield;
+        for (qsizetype i = 0; i < page.rows.size(); ++i) {
+            yield.maybeYield();
+            auto* item = new QTreeWidgetItem(QStringList{QString::number(firstNumber + i)} + recordListTexts(recordOfPageRow(page.rows[i])));
+            item->setIcon(0, RecordRow::icon());
+            items << item;
+        }
     }
     {
         const QSignalBlocker blocker(ui->lvwTable);

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -196,6 +199,136 @@ TEST_F(Pacer, AWindowClosedAndDeletedLaterDuringAYieldOutlivesTheLoop)
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // back in the event loop
     EXPECT_TRUE(closing.isNull());
+}
+
+TEST_F(Pacer, InputMethodTextIsHeldInOrderWithKeys)
+{
+    // "a" typed, then 张三 composed by the input method, both in a pause.
+    QLineEdit box;
+    box.show();
+    receiver.onDelivery = [&box] {
+        QTest::keyClicks(&box, QStringLiteral("a"));
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("张三"));
+        QCoreApplication::sendEvent(&box, &composed);
+    };
+    {
+        LoopYield loop = pacer();
+        EXPECT_TRUE(yieldsAt(loop, 1030));
+        EXPECT_EQ(box.text(), QString());
+    }
+    QCoreApplication::processEvents(); // the loop is over
+    EXPECT_EQ(box.text(), QStringLiteral("a张三"));
+}
+
+TEST_F(Pacer, HeldInputGoesOnlyBackInTheLoopsEventLoopToAWindowThatCanTakeIt)
+{
+    // A key typed into a box in a pause; what runs between the loop's end and the return to the
+    // event loop that ran the loop decides whether the box still takes it.
+    const struct
+    {
+        const char* name;
+        std::function<void()> afterTheLoop;
+        QString typed;
+    } cases[] = {
+        {"nothing", [] {}, QStringLiteral("a")},
+        {"a modal window's own event loop runs first",
+         [] {
+             QDialog modal;
+             QMetaObject::invokeMethod(&modal, &QDialog::reject, Qt::QueuedConnection);
+             modal.exec();
+         },
+         QString()},
+        {"a modal window is open",
+         [] {
+             auto* modal = new QDialog;
+             modal->setAttribute(Qt::WA_DeleteOnClose);
+             modal->setModal(true);
+             modal->show();
+             QMetaObject::invokeMethod(modal, &QDialog::close, Qt::QueuedConnection);
+         },
+         QString()},
+    };
+    for (const auto& c : cases) {
+        now = 1000;
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        window.show();
+        {
+            LoopYield loop = pacer();
+            postKey(box, QStringLiteral("a"));
+            EXPECT_TRUE(yieldsAt(loop, 1030));
+        }
+        c.afterTheLoop();
+        QCoreApplication::processEvents(); // back in the event loop that ran the loop
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->text(), c.typed) << c.name;
+    }
+}
+
+TEST_F(Pacer, AnObjectDeletedLaterInAPauseIsDeletedOnceBackInTheEventLoop)
+{
+    QPointer<Receiver> doomed = new Receiver;
+    receiver.onDelivery = [&doomed] { doomed->deleteLater(); };
+    {
+        LoopYield loop = pacer();
+        EXPECT_TRUE(yieldsAt(loop, 1030));
+        receiver.onDelivery = nullptr;
+        EXPECT_TRUE(yieldsAt(loop, 1060)); // the delete comes up in this pause
+        ASSERT_FALSE(doomed.isNull());
+        QCoreApplication::postEvent(doomed, new QEvent(kWork)); // something else for it as the loop ends
+    }
+    QCoreApplication::processEvents(); // the loop is over
+    ASSERT_FALSE(doomed.isNull());
+    EXPECT_EQ(doomed->delivered, 1);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // back in the event loop
+    EXPECT_TRUE(doomed.isNull());
+}
+
+TEST_F(Pacer, ADialogDoneInAPauseClosesWithItsResultOnceTheLoopIsOver)
+{
+    // The loop runs in the dialog (its load after a click, say); a timer finishes the dialog in a
+    // pause. The dialog stays open until the loop is over, then exec() returns the result given.
+    const struct
+    {
+        const char* name;
+        bool greyedOut;
+        int result;
+    } cases[] = {{"accept()", false, QDialog::Accepted}, {"accept() of a greyed-out dialog", true, QDialog::Accepted},
+                 {"done(2) of a greyed-out dialog", true, 2}, {"reject()", false, QDialog::Rejected}};
+    for (const auto& c : cases) {
+        now = 1000;
+        QDialog dialog;
+        QList<int> finished;
+        int accepted = 0;
+        int rejected = 0;
+        QObject::connect(&dialog, &QDialog::finished, [&finished](int result) { finished << result; });
+        QObject::connect(&dialog, &QDialog::accepted, [&accepted] { ++accepted; });
+        QObject::connect(&dialog, &QDialog::rejected, [&rejected] { ++rejected; });
+        bool openAtTheLoopsEnd = false;
+        Receiver run;
+        run.onDelivery = [&] {
+            {
+                std::optional<DisabledWhileRunning> greyed;
+                if (c.greyedOut)
+                    greyed.emplace(&dialog);
+                LoopYield loop = pacer();
+                receiver.onDelivery = [&] { dialog.done(c.result); };
+                EXPECT_TRUE(yieldsAt(loop, 1030));
+                receiver.onDelivery = nullptr;
+                openAtTheLoopsEnd = dialog.isVisible();
+            }
+            // The operator closes a dialog that was left open.
+            QMetaObject::invokeMethod(&dialog, [&dialog] { if (dialog.isVisible()) dialog.close(); }, Qt::QueuedConnection);
+        };
+        QCoreApplication::postEvent(&run, new QEvent(kWork));
+        EXPECT_EQ(dialog.exec(), c.result) << c.name;
+        EXPECT_TRUE(openAtTheLoopsEnd) << c.name;
+        EXPECT_EQ(finished, QList<int>{c.result}) << c.name;
+        EXPECT_EQ(accepted, c.result == QDialog::Accepted ? 1 : 0) << c.name;
+        EXPECT_EQ(rejected, c.result == QDialog::Rejected ? 1 : 0) << c.name;
+    }
 }
 
 // A window that counts the close events that reach it.
@@ -389,6 +522,16 @@ TEST_F(GreyedOutLoop, InputForTheGreyedWindowIsDroppedAndInputForAnotherWaitsInO
     EXPECT_EQ(busyBox->text(), QString());
     EXPECT_TRUE(busy.isVisible());
     EXPECT_EQ(otherBox.text(), QStringLiteral("xy"));
+}
+
+TEST_F(GreyedOutLoop, TheControlThatHadTheFocusGetsItBack)
+{
+    busyBox->setFocus();
+    {
+        const DisabledWhileRunning disabled(&busy);
+        EXPECT_EQ(busy.focusWidget(), nullptr); // greying out takes it away
+    }
+    EXPECT_EQ(busy.focusWidget(), busyBox);
 }
 
 TEST_F(GreyedOutLoop, TheWindowGetsItsOwnEnabledStateBack)

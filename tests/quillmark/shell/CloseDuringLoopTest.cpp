@@ -1,5 +1,6 @@
-// A close request that reaches the main window while a window's loop runs: the exit waits until the
-// loop is over, so nothing the loop reads (the shared record set) is freed under it.
+// The main window while another window's loop runs: a close request waits until the loop is over,
+// so nothing the loop reads (the shared record set) is freed under it, and a shortcut pressed while
+// a modal window loads is dropped.
 #include "quillmark/shell/frmMain.h"
 
 #include "tests/support/ShellFixture.h"
@@ -11,9 +12,12 @@
 #include "quillmark/shell/CommandWindowSetup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -137,6 +141,100 @@ TEST_F(CloseDuringLoop, ACloseThatReachesTheMainWindowInsideALoopWaitsForItsEnd)
     EXPECT_EQ(messages.texts(), QStringList{kExitQuestion});
     EXPECT_EQ(programEnds, std::vector<int>{0});
     EXPECT_FALSE(quillmark::SharedConnection->isOpen());
+}
+
+// Runs an action in the n-th pause from now: an event that each pause delivers once and posts again.
+class InPause : public QObject
+{
+public:
+    InPause(int pause, std::function<void()> action)
+        : m_left(pause)
+        , m_action(std::move(action))
+    {
+        QCoreApplication::postEvent(this, new QEvent(kCount));
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kCount)
+            return QObject::event(event);
+        if (--m_left == 0)
+            m_action();
+        else
+            QCoreApplication::postEvent(this, new QEvent(kCount));
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type kCount = QEvent::Type(QEvent::User + 7);
+    int m_left;
+    std::function<void()> m_action;
+};
+
+// Notes the class of every dialog shown and sends away at once any but the one let stay.
+class ShownDialogs : public QObject
+{
+public:
+    explicit ShownDialogs(const char* staying) : m_staying(staying) { QCoreApplication::instance()->installEventFilter(this); }
+    ~ShownDialogs() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QStringList classes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() != QEvent::Show || !dialog || !dialog->isWindow())
+            return false;
+        classes << QString::fromLatin1(dialog->metaObject()->className());
+        if (qstrcmp(dialog->metaObject()->className(), m_staying) != 0)
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    const char* m_staying;
+};
+
+// F3 (纳税人基本信息设置) or Ctrl+F1 (the entry checks) pressed on the main window while 发票代码设置
+// fills its list, in any pause of the fill: the code table is modal once filled, so the key is
+// dropped, and nothing opens over the code table or after it.
+TEST_F(CloseDuringLoop, AShortcutPressedWhileTheCodeTableLoadsIsDropped)
+{
+    constexpr int kRows = 3;
+    constexpr int kPausesOfTheFill = kRows + 1; // one per row and the one before the window takes input again
+    execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('100001'), ('100002'), ('100003')"));
+    frmMain* main = openMain();
+    QAction* codeTable = main->findChild<QAction*>(QStringLiteral("mnufpdmsz"));
+    const struct
+    {
+        const char* name;
+        QKeySequence keys;
+    } shortcuts[] = {{"F3", QKeySequence(Qt::Key_F3)}, {"Ctrl+F1", QKeySequence(Qt::CTRL | Qt::Key_F1)}};
+    for (const auto& shortcut : shortcuts) {
+        for (int pause = 1; pause <= kPausesOfTheFill; ++pause) {
+            SCOPED_TRACE(std::string(shortcut.name) + " in pause " + std::to_string(pause));
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+            messages.clear();
+            const ShownDialogs shown("quillmark::frmfpdmsz");
+            bool pressedInTheFill = false;
+            const InPause press(pause, [&] {
+                pressedInTheFill = LoopYield::isRunning() && QApplication::activeWindow() == main;
+                QTest::keySequence(main, shortcut.keys);
+            });
+            shell_testing::duringModal([codeTable] { codeTable->trigger(); },
+                                       [](QWidget* editor) {
+                                           QCoreApplication::processEvents();
+                                           editor->close();
+                                       });
+            QCoreApplication::processEvents();
+
+            EXPECT_TRUE(pressedInTheFill);
+            EXPECT_EQ(shown.classes.join(u',').toStdString(), "quillmark::frmfpdmsz");
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -110,24 +110,30 @@ void EntryWindow::type(const Entry& entry)
 
 void EntryWindow::clickRecord(int row)
 {
-    QTreeWidgetItem* item = records()->topLevelItem(row);
-    records()->scrollToItem(item);
-    const QRect rect = records()->visualRect(records()->model()->index(row, 2));
-    QTest::mouseClick(records()->viewport(), Qt::LeftButton, {}, rect.center());
+    records()->scrollToItem(records()->topLevelItem(row));
+    QTest::mouseClick(records()->viewport(), Qt::LeftButton, {}, recordPoint(row));
 }
 
 void EntryWindow::clickRecordBox(int row)
 {
-    QTreeWidgetItem* item = records()->topLevelItem(row);
-    records()->scrollToItem(item);
+    records()->scrollToItem(records()->topLevelItem(row));
+    QTest::mouseClick(records()->viewport(), Qt::LeftButton, {}, recordBoxPoint(row));
+}
+
+QPoint EntryWindow::recordPoint(int row) const
+{
+    return records()->visualRect(records()->model()->index(row, 2)).center();
+}
+
+QPoint EntryWindow::recordBoxPoint(int row) const
+{
     const QModelIndex index = records()->model()->index(row, 0);
     QStyleOptionViewItem option;
     option.initFrom(records());
     option.rect = records()->visualRect(index);
     option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
     option.decorationSize = records()->iconSize().isValid() ? records()->iconSize() : QSize(16, 16);
-    const QRect indicator = records()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, records());
-    QTest::mouseClick(records()->viewport(), Qt::LeftButton, {}, indicator.center());
+    return records()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, records()).center();
 }
 
 QStringList EntryWindow::rowTexts(int row) const

@@ -70,6 +70,9 @@ protected:
     // Clicks a record row (not its box) / toggles its box by mouse.
     void clickRecord(int row);
     void clickRecordBox(int row);
+    // Where those clicks go in the record list's viewport.
+    QPoint recordPoint(int row) const;
+    QPoint recordBoxPoint(int row) const;
     QStringList rowTexts(int row) const;
 
     QStringList messageTexts() const { return messages.texts(); }

@@ -1,11 +1,16 @@
 #include "tests/quillmark/verification/EntryFixture.h"
 
+#include "quillmark/common/LoopYield.h"
+
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
 
 namespace {
 
 using entry_testing::Entry;
 using entry_testing::EntryWindow;
+using quillmark::LoopYield;
 using services::MessageAnswer;
 using services::MessageIcon;
 
@@ -313,6 +318,87 @@ TEST_F(RecordCommands, AFailedDeleteIsRolledBackAndTheWindowStaysUsable)
     EXPECT_EQ(records()->topLevelItemCount(), 3);
     EXPECT_TRUE(window()->isEnabled());
     EXPECT_TRUE(programEnds.empty());
+}
+
+// The window's loops pause at every row: each reading of their clock is 30 ms on.
+class RecordCommandsPausing : public RecordCommands
+{
+protected:
+    void SetUp() override
+    {
+        RecordCommands::SetUp();
+        LoopYield::setDefaultClock([this] { return now += 30; });
+        for (int i = 1; i <= 3; ++i)
+            addRecord(kFile, QString::number(i), double(i), QStringLiteral("0000000%1").arg(i));
+    }
+    void TearDown() override
+    {
+        LoopYield::setDefaultClock({});
+        RecordCommands::TearDown();
+    }
+
+    qint64 now = 0;
+};
+
+// The window is greyed out while it fills its record list: a click on the list during the load
+// (empty then) is dropped, not applied afterwards to the record that has come under the pointer.
+TEST_F(RecordCommandsPausing, AClickOnTheRecordListWhileItLoadsDoesNothing)
+{
+    open();
+    const struct
+    {
+        const char* name;
+        QPoint at;
+    } clicks[] = {{"the first row's box", recordBoxPoint(0)}, {"the second row", recordPoint(1)}};
+    for (const auto& click : clicks) {
+        bool clickedOnTheEmptyList = false;
+        QObject inTheFirstPause;
+        QMetaObject::invokeMethod(
+            &inTheFirstPause,
+            [&] {
+                clickedOnTheEmptyList = LoopYield::isRunning() && records()->topLevelItemCount() == 0;
+                QTest::mouseClick(records()->viewport(), Qt::LeftButton, {}, click.at);
+            },
+            Qt::QueuedConnection);
+        chooseFile(kFile); // the list is filled again
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(clickedOnTheEmptyList) << click.name;
+        ASSERT_EQ(records()->topLevelItemCount(), 3) << click.name;
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(records()->topLevelItem(row)->checkState(0), Qt::Unchecked) << click.name << row;
+        EXPECT_EQ(kept().SelRow, -1) << click.name;
+        EXPECT_EQ(box("Txtfs")->text(), QString()) << click.name;
+    }
+}
+
+// 删除 greys the window out until the delete and the reload are over: a click on 删除 that reaches
+// the window after their last pause is dropped, not run as a second 删除 afterwards.
+TEST_F(RecordCommandsPausing, AClickWhileRecordsAreDeletedIsDropped)
+{
+    open();
+    clickRecordBox(0);
+    clickRecordBox(2);
+    QPushButton* remove = button("cmdDelete");
+    const auto postClickOnDelete = [remove] {
+        const QPointF at = remove->rect().center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(remove, new QMouseEvent(type, at, remove->mapToGlobal(at), Qt::LeftButton,
+                                                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                                Qt::NoModifier));
+    };
+    // The list gets its remaining row back after the last pause of the reload.
+    const QMetaObject::Connection atTheEnd =
+        QObject::connect(records()->model(), &QAbstractItemModel::rowsInserted, remove, postClickOnDelete);
+    messages.answerNext(MessageAnswer::Yes);
+    remove->click();
+    QObject::disconnect(atTheEnd);
+    EXPECT_TRUE(window()->isEnabled());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("您确定要删除发票验旧信息吗？")});
+    EXPECT_EQ(recordCount(kFile), 1);
+    EXPECT_EQ(records()->topLevelItemCount(), 1);
 }
 
 } // namespace
