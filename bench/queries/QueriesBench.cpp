@@ -1,6 +1,7 @@
 // The detail query and the exports, each beside its floor in the same run:
 // - the query's totals and first page over results of 10,000 to 1,000,000 invoices, against the
-//   same statements stepped straight through SQLCipher, with the resident memory after each;
+//   same statements stepped straight through SQLCipher, with the resident memory after each, and
+//   the database's own aggregate over the same rows; the totals statement's plan;
 // - the daily and detail XML filings of 100,000 rows (two item lines per invoice), against a raw
 //   SQLCipher read of the same rows written through the same XML writer;
 // - the workbook layer writing 100,000 rows x 24 columns, and the detail workbook of 65,534
@@ -209,9 +210,8 @@ void RawTotalsAndFirstPage(benchmark::State& state)
     sqlite3* db = queryDatabase().handle();
     const QByteArray first = isoText(dayStart(0));
     const QByteArray last = isoText(dayEnd(int(state.range(0)) - 1));
-    // The totals statement is the one the query runs, taken from it, with its values as it binds them
-    // and the function it calls.
-    quillmark::InvoiceQuery::defineTotalsFunction(queryDatabase());
+    // The totals statement is the one the query steps through, taken from it, with its values as it
+    // binds them; the floor takes each amount and tax as a double and adds nothing.
     QVariantList totalsValues;
     Raw totals(db, queryOfDays(int(state.range(0))).totalsSql(totalsValues).toUtf8().constData());
     for (QVariant& value : totalsValues)
@@ -221,8 +221,10 @@ void RawTotalsAndFirstPage(benchmark::State& state)
                  "ORDER BY DateIssue, InvoiceNo, ID LIMIT ?");
     for (auto _ : state) {
         totals.bind(totalsValues);
-        totals.step();
-        benchmark::DoNotOptimize(sqlite3_column_int64(totals.handle(), 0));
+        while (totals.step()) {
+            benchmark::DoNotOptimize(totals.number(0));
+            benchmark::DoNotOptimize(totals.number(1));
+        }
         totals.reset();
         page.text(1, first).text(2, last).integer(3, kPageRows);
         while (page.step())
@@ -233,6 +235,42 @@ void RawTotalsAndFirstPage(benchmark::State& state)
     state.counters["rss_MB"] = residentMegabytes();
 }
 BENCHMARK(RawTotalsAndFirstPage)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The database's own aggregate over the same rows (sums in floating point), for scale.
+void RawSqlSums(benchmark::State& state)
+{
+    sqlite3* db = queryDatabase().handle();
+    Raw sums(db, "SELECT count(*), sum(AmountCharged), sum(SE) FROM Invoice WHERE ID > 0 AND DateIssue IS NOT NULL "
+                 "AND DateIssue BETWEEN ? AND ?");
+    const QByteArray first = isoText(dayStart(0));
+    const QByteArray last = isoText(dayEnd(int(state.range(0)) - 1));
+    for (auto _ : state) {
+        sums.text(1, first).text(2, last);
+        sums.step();
+        benchmark::DoNotOptimize(sums.number(1));
+        sums.reset();
+    }
+}
+BENCHMARK(RawSqlSums)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The plan of the totals statement at 1,000,000 invoices, printed once: an index search, no sort.
+void TotalsPlan(benchmark::State& state)
+{
+    QVariantList values;
+    const QString sql = queryOfDays(1000).totalsSql(values);
+    Raw plan(queryDatabase().handle(), (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8().constData());
+    for (QVariant& value : values)
+        value = database::storedForm(value);
+    plan.bind(values);
+    QStringList details;
+    while (plan.step())
+        details << plan.column(3);
+    plan.reset();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(details);
+    state.SetLabel(details.join(QStringLiteral(" | ")).toStdString());
+}
+BENCHMARK(TotalsPlan)->Iterations(1);
 
 // Answers every message box at once, so a message never blocks a run; counts them.
 class CountedMessages final : public services::MessageService

@@ -9,7 +9,6 @@
 namespace database {
 namespace {
 
-QString fromUtf8(const unsigned char* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }
 QString fromUtf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
 int bindText(sqlite3_stmt* stmt, int index, const QByteArray& bytes)
@@ -156,8 +155,10 @@ QVariant Statement::value(int column) const
         return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, column));
-    case SQLITE_TEXT:
-        return QVariant(fromUtf8(sqlite3_column_text(m_stmt, column)));
+    case SQLITE_TEXT: { // all its bytes, as a record set reads it: a NUL does not end it
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
+    }
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
         return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, column)));

@@ -162,6 +162,9 @@ std::optional<Scaled> scaledReading(const Reading& reading)
                                               : std::nullopt;
 }
 
+// The shortest decimal text that reads back as the double.
+QString realText(double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); }
+
 // The decimal number a double stands for: its shortest form, which reads back as the same double.
 Reading readReal(double value, int scale)
 {
@@ -180,23 +183,30 @@ Reading readReal(double value, int scale)
         if (double(nearest) / perWhole == value)
             return {NumberRead::Read, nearest, 0};
     }
-    return read(QString::number(value, 'f', QLocale::FloatingPointShortest), scale, {});
+    return read(realText(value), scale, {});
 }
+
+// A stored text read, with the decimal text it was read as.
+struct TextReading
+{
+    Reading reading;
+    QString decimal; // "" unless read
+};
 
 // A stored text: exactly the decimal it spells, or, in a form only a double reads (an exponent),
 // as that double; a number beyond what a stored REAL may hold is refused either way. "inf" and
 // "nan" spell no number.
-Reading readStoredText(const QString& text, int scale)
+TextReading readStoredText(const QString& text, int scale)
 {
     bool number = false;
     const double value = text.toDouble(&number);
     if (!number || !std::isfinite(value))
-        return notANumber();
+        return {notANumber(), {}};
     const Reading real = readReal(value, scale);
     if (real.status != NumberRead::Read)
-        return real;
+        return {real, {}};
     const Reading exact = read(text, scale, {});
-    return exact.status == NumberRead::Read ? exact : real;
+    return exact.status == NumberRead::Read ? TextReading{exact, text} : TextReading{real, realText(value)};
 }
 
 } // namespace
@@ -215,9 +225,24 @@ Reading readStored(const QVariant& stored, int scale)
     case QMetaType::Double:
         return readReal(stored.toDouble(), scale);
     case QMetaType::QString:
-        return readStoredText(stored.toString().trimmed(), scale);
+        return readStoredText(stored.toString().trimmed(), scale).reading;
     default:
         return notANumber();
+    }
+}
+
+QString storedDecimalText(const QVariant& stored, int scale)
+{
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(stored.toLongLong());
+    case QMetaType::Double:
+        return realText(stored.toDouble());
+    case QMetaType::QString:
+        return readStoredText(stored.toString().trimmed(), scale).decimal;
+    default:
+        return QString();
     }
 }
 
@@ -226,3 +251,140 @@ std::optional<Scaled> fromStored(const QVariant& stored, int scale) { return sca
 double toReal(qint64 units, int scale) { return double(units) / double(unitsPerWhole(scale)); }
 
 } // namespace quillmark::fixedpoint
+
+namespace quillmark {
+namespace {
+
+constexpr int kLimbDigits = 9;
+constexpr quint32 kLimbBase = 1000000000;
+
+// Digits (after the units) in limbs of nine, the last filled with zeros on the right.
+std::vector<quint32> fractionLimbs(QStringView digits)
+{
+    std::vector<quint32> limbs;
+    for (qsizetype at = 0; at < digits.size(); at += kLimbDigits) {
+        const QStringView part = digits.mid(at, kLimbDigits);
+        quint32 limb = 0;
+        for (qsizetype i = 0; i < kLimbDigits; ++i)
+            limb = limb * 10 + quint32(i < part.size() ? part[i].unicode() - u'0' : 0);
+        limbs.push_back(limb);
+    }
+    return limbs;
+}
+
+// 1 minus a fraction that is not zero, in as many limbs.
+std::vector<quint32> complement(std::vector<quint32> limbs)
+{
+    for (quint32& limb : limbs)
+        limb = kLimbBase - 1 - limb;
+    for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
+        if (++*limb < kLimbBase)
+            break;
+        *limb = 0;
+    }
+    return limbs;
+}
+
+bool isZero(const std::vector<quint32>& limbs)
+{
+    return std::all_of(limbs.begin(), limbs.end(), [](quint32 limb) { return limb == 0; });
+}
+
+QString digitsOf(unsigned __int128 value)
+{
+    QString text;
+    do {
+        text.prepend(QChar(u'0' + int(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return text;
+}
+
+} // namespace
+
+void MoneyTotal::add(const QVariant& stored)
+{
+    const fixedpoint::Reading reading = fixedpoint::readStored(stored, Money::kDecimals);
+    switch (reading.status) {
+    case NumberRead::NotANumber:
+        return;
+    case NumberRead::OutOfRange:
+        m_unknown = true;
+        return;
+    case NumberRead::Read:
+        break;
+    }
+    // A reading that dropped nothing is its decimal exactly; the others are added digit by digit.
+    if (reading.beyond == 0)
+        m_units += reading.units;
+    else
+        addDecimal(fixedpoint::storedDecimalText(stored, Money::kDecimals));
+}
+
+// decimal: an optional sign, digits and a point, as Money reads it.
+void MoneyTotal::addDecimal(QStringView decimal)
+{
+    const bool negative = decimal.startsWith(u'-');
+    if (negative || decimal.startsWith(u'+'))
+        decimal = decimal.mid(1);
+    const qsizetype point = decimal.indexOf(u'.');
+    const QStringView whole = point < 0 ? decimal : decimal.left(point);
+    const QStringView decimals = point < 0 ? QStringView() : decimal.mid(point + 1);
+    __int128 units = 0;
+    for (const QChar digit : whole)
+        units = units * 10 + (digit.unicode() - u'0');
+    for (qsizetype i = 0; i < Money::kDecimals; ++i)
+        units = units * 10 + (i < decimals.size() ? decimals[i].unicode() - u'0' : 0);
+    const qsizetype kept = std::min<qsizetype>(decimals.size(), Money::kDecimals);
+    const std::vector<quint32> fraction = fractionLimbs(decimals.mid(kept));
+    if (!negative || isZero(fraction)) {
+        m_units += negative ? -units : units;
+        addFraction(fraction);
+        return;
+    }
+    // -(units + f) is -(units + 1) + (1 - f).
+    m_units -= units + 1;
+    addFraction(complement(fraction));
+}
+
+void MoneyTotal::addFraction(const std::vector<quint32>& fraction)
+{
+    if (fraction.size() > m_fraction.size())
+        m_fraction.resize(fraction.size(), 0);
+    quint32 carry = 0;
+    for (size_t i = fraction.size(); i-- > 0;) {
+        const quint32 sum = m_fraction[i] + fraction[i] + carry;
+        carry = sum >= kLimbBase ? 1 : 0;
+        m_fraction[i] = sum - carry * kLimbBase;
+    }
+    m_units += carry;
+}
+
+QString MoneyTotal::decimalText() const
+{
+    if (m_unknown)
+        return QString();
+    // The magnitude: |units + f| is -(units + 1) + (1 - f) for a negative sum with a fraction.
+    const bool negative = m_units < 0;
+    const bool whole = isZero(m_fraction);
+    const auto units = static_cast<unsigned __int128>(negative ? -(m_units + (whole ? 0 : 1)) : m_units);
+    const std::vector<quint32> fraction = negative && !whole ? complement(m_fraction) : m_fraction;
+    constexpr unsigned __int128 perWhole = unsigned(Money::kUnitsPerWhole);
+    QString decimals = digitsOf(units % perWhole).rightJustified(Money::kDecimals, u'0');
+    for (const quint32 limb : fraction)
+        decimals += QString::number(limb).rightJustified(kLimbDigits, u'0');
+    while (decimals.endsWith(u'0'))
+        decimals.chop(1);
+    const QString magnitude = digitsOf(units / perWhole) + (decimals.isEmpty() ? QString() : u'.' + decimals);
+    return negative ? u'-' + magnitude : magnitude;
+}
+
+std::optional<Money> MoneyTotal::value() const
+{
+    if (m_unknown)
+        return std::nullopt;
+    const Money::Reading reading = Money::read(decimalText());
+    return reading.isRead() ? std::optional<Money>(reading.value) : std::nullopt;
+}
+
+} // namespace quillmark

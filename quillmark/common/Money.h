@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <compare>
 #include <optional>
+#include <vector>
 
 namespace quillmark {
 
@@ -67,6 +68,10 @@ std::optional<Scaled> fromStored(const QVariant& stored, int scale);
 // value may hold (an infinite or larger REAL or numeric text, an integer beyond the units' range),
 // NotANumber for anything else that does not read (NULL, a text that is no number, a blob).
 Reading readStored(const QVariant& stored, int scale);
+// The decimal text readStored reads a value as: an integer's digits; a REAL's shortest form; a text
+// as it is written, or, in a form only a double reads (an exponent), its REAL's shortest form. Only
+// for a value that reads as a number.
+QString storedDecimalText(const QVariant& stored, int scale);
 double toReal(qint64 units, int scale);
 
 constexpr qint64 unitsPerWhole(int scale) { return scale == 0 ? 1 : 10 * unitsPerWhole(scale - 1); }
@@ -177,5 +182,32 @@ private:
 
 using Money = Fixed<4>;
 using Quantity = Fixed<8>;
+
+// The exact sum of stored amounts, each the decimal number Money::readStored reads it as (a REAL's
+// shortest form, a text's own digits), with every digit beyond the units kept: a column of
+// 0.034999999999999996 (each shown "0.03") sums to 0.104999999999999988 and is shown "0.10", the
+// exact sum rounded once. A value that is no number (NULL, a text such as "abc") adds nothing; a
+// number beyond what a stored amount may hold (beyond 9 x 10^14, infinite) leaves the sum unknown.
+class MoneyTotal
+{
+public:
+    void add(const QVariant& stored);
+    // The sum as Money reads its exact decimal text, so that it shows as that number rounded once;
+    // nothing when it is unknown or beyond the 64-bit range.
+    std::optional<Money> value() const;
+    // The exact sum in its shortest decimal form ("0.104999999999999988", "-3"); "" when unknown.
+    QString decimalText() const;
+
+private:
+    void addDecimal(QStringView decimal);
+    // Adds fraction (limbs of nine digits, most significant first) to the parts of a unit.
+    void addFraction(const std::vector<quint32>& fraction);
+
+    // The sum is m_units plus the fraction of a unit that m_fraction spells (0 to just below 1),
+    // in limbs of nine decimal digits, most significant first: the digits after the fourth decimal.
+    __int128 m_units = 0;
+    std::vector<quint32> m_fraction;
+    bool m_unknown = false;
+};
 
 } // namespace quillmark

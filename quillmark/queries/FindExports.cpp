@@ -64,13 +64,13 @@ QByteArray branchLine(const database::Recordset& row)
     return line + ";\r\n";
 }
 
-// The sum with one more value; a sum beyond the range refuses the export, naming its summary row.
-Money addedToSum(Money sum, Money value, const QString& summary)
+// The summary row of a total, as the window shows it; a total that is not known (a value beyond
+// what can be summed, a sum beyond the range) refuses the export, naming the row.
+QString summaryRow(const QString& summary, const MoneyTotal& total)
 {
-    const std::optional<Money> added = sum.plus(value);
-    if (!added)
+    if (!total.value())
         throw ExportFailure{ERANGE, summary + QStringLiteral("的合计超出可计算的范围")};
-    return *added;
+    return summary + QStringLiteral("：") + totalText(total);
 }
 
 // Runs the walk, turning a refused statement into an export failure.
@@ -95,17 +95,19 @@ void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& que
     for (int col = 0; col < kSheetHeaders.size(); ++col)
         book.writeText(0, col, kSheetHeaders[col]);
 
-    qint64 record = 0;
-    Money turnover;
-    Money tax;
+    InvoiceTotals totals;
     walk(connection, query, [&](const database::Recordset& row) {
-        ++record;
+        const QVariant storedAmount = valueOf(row, "AmountCharged");
+        const QVariant storedTax = valueOf(row, "SE");
+        totals.add(storedAmount, storedTax);
+        const qint64 record = totals.count;
         progress(record, count);
-        const std::optional<Money> amount = Money::fromStored(valueOf(row, "AmountCharged"));
-        if (!amount)
+        // An amount beyond what can be summed is refused with the totals, below.
+        const Money::Reading amount = Money::readStored(storedAmount);
+        if (amount.status == NumberRead::NotANumber)
             throw ExportFailure{EINVAL, invoiceName(field(row, "InvoiceCode"), field(row, "InvoiceNo"))
                                             + QStringLiteral("没有可读的金额")};
-        const std::optional<Money> rowTax = Money::fromStored(valueOf(row, "SE"));
+        const std::optional<Money> rowTax = Money::fromStored(storedTax);
         const int r = int(record);
         book.writeNumber(r, 0, double(record));
         book.writeText(r, 1, gridDate(valueOf(row, "DateIssue")));
@@ -113,19 +115,20 @@ void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& que
         book.writeText(r, 3, field(row, "InvoiceNo"));
         book.writeText(r, 4, field(row, "Payer"));
         book.writeText(r, 5, field(row, "InvoiceState"));
-        book.writeNumber(r, 6, amount->rounded(2).toReal(), kMoney);
+        if (amount.isRead())
+            book.writeNumber(r, 6, amount.value.rounded(2).toReal(), kMoney);
         book.writeText(r, 7, field(row, "Issudby"));
         if (rowTax)
             book.writeNumber(r, 8, rowTax->rounded(2).toReal(), kMoney);
         book.writeText(r, 9, field(row, "sl"));
-        turnover = addedToSum(turnover, *amount, QStringLiteral("营业额"));
-        tax = addedToSum(tax, rowTax.value_or(Money()), QStringLiteral("税额"));
         return book.errorText().isEmpty();
     });
-    const int summary = int(record) + 1;
-    book.writeText(summary, 0, QStringLiteral("总发票数：") + QString::number(record));
-    book.writeText(summary + 1, 0, QStringLiteral("营业额：") + turnover.text(2));
-    book.writeText(summary + 2, 0, QStringLiteral("税额：") + tax.text(2));
+    const QString turnoverRow = summaryRow(QStringLiteral("营业额"), totals.amount);
+    const QString taxRow = summaryRow(QStringLiteral("税额"), totals.tax);
+    const int summary = int(totals.count) + 1;
+    book.writeText(summary, 0, QStringLiteral("总发票数：") + QString::number(totals.count));
+    book.writeText(summary + 1, 0, turnoverRow);
+    book.writeText(summary + 2, 0, taxRow);
     if (!book.save())
         failWorkbook(book);
 }

@@ -17,8 +17,9 @@ class InvoiceQuery;
 // Called before each record is written with the record's position (from 1) and the total.
 using RecordProgress = std::function<void(qint64 record, qint64 total)>;
 
-// Writes the result into a workbook at path: header row, one row per invoice, three summary rows.
-// A record without an amount fails the export.
+// Writes the result into a workbook at path: header row, one row per invoice, three summary rows
+// (the count, and the totals as the query window shows them). A record without an amount fails the
+// export, and so does a total that cannot be computed, naming its summary row.
 void writeFindWorkbook(database::Connection& connection, const InvoiceQuery& query, qint64 count, const QString& path,
                        const RecordProgress& progress);
 

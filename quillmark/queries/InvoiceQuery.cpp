@@ -4,9 +4,6 @@
 #include "platform/database/Recordset.h"
 #include "platform/database/Statement.h"
 #include "platform/database/Transaction.h"
-#include "quillmark/common/Money.h"
-
-#include <limits>
 
 namespace quillmark {
 namespace {
@@ -28,46 +25,6 @@ QString afterKey(const InvoiceKey& key, QVariantList& values)
     values << key.invoiceNo << key.invoiceNo << key.id;
     return QStringLiteral(" AND DateIssue >= ? AND (DateIssue > ? OR (DateIssue = ? AND "
                           "(InvoiceNo > ? OR (InvoiceNo = ? AND ID > ?))))");
-}
-
-// A sum in SQL comes in two parts of integers that cannot overflow there however many rows are
-// summed: the whole multiples of kSumPart units and the rest, named column + "High" and "Low".
-constexpr qint64 kSumPart = 1000000000;
-
-// The SQL function that reads a stored amount as Money does, for the totals to add what the rows
-// show: its ten-thousandths; 0 for a value that is no number (NULL, a text such as "abc"), which
-// adds nothing; NULL for a number beyond what a stored amount may hold, which no sum can take.
-const QString kMoneyUnits = QStringLiteral("MoneyUnits");
-
-QVariant moneyUnits(const QVariant& stored)
-{
-    const Money::Reading reading = Money::readStored(stored);
-    switch (reading.status) {
-    case NumberRead::Read:
-        return reading.value.units();
-    case NumberRead::NotANumber:
-        return qint64(0);
-    case NumberRead::OutOfRange:
-        break;
-    }
-    return QVariant();
-}
-
-// The sum of the units named units, in parts named column + "High" and "Low".
-QString sumInParts(const QString& units, const QString& column)
-{
-    return QStringLiteral("sum(%1 / %3) AS %2High, sum(%1 % %3) AS %2Low")
-        .arg(units, column, QString::number(kSumPart));
-}
-
-// The two parts of a sum joined; nothing when the sum leaves the 64-bit range.
-std::optional<qint64> joinedSum(const database::Recordset& row, const QString& column)
-{
-    const __int128 sum = __int128(row.value(column + QStringLiteral("High")).toLongLong()) * kSumPart
-                         + row.value(column + QStringLiteral("Low")).toLongLong();
-    if (sum > std::numeric_limits<qint64>::max() || sum < std::numeric_limits<qint64>::min())
-        return std::nullopt;
-    return qint64(sum);
 }
 
 } // namespace
@@ -96,42 +53,27 @@ QString InvoiceQuery::filter(QVariantList& values) const
     return where;
 }
 
-void InvoiceQuery::defineTotalsFunction(database::Connection& connection)
+void InvoiceTotals::add(const QVariant& storedAmount, const QVariant& storedTax)
 {
-    connection.defineFunction(kMoneyUnits, moneyUnits);
+    ++count;
+    amount.add(storedAmount);
+    tax.add(storedTax);
 }
 
-// Each stored value is read once, by the subquery, whose rows the sums take one at a time as it
-// seeks them. Its LIMIT (-1: none) keeps SQLite from merging it into the outer statement, which
-// would call the function again for every place its result is used.
 QString InvoiceQuery::totalsSql(QVariantList& values) const
 {
-    const QString units =
-        QStringLiteral("SELECT %1(AmountCharged) AS Amount, %1(SE) AS Tax FROM Invoice").arg(kMoneyUnits);
-    return QStringLiteral("SELECT count(*) AS N, ")
-           + sumInParts(QStringLiteral("Amount"), QStringLiteral("AmountCharged")) + QStringLiteral(", ")
-           + sumInParts(QStringLiteral("Tax"), QStringLiteral("SE"))
-           + QStringLiteral(", total(Amount IS NULL OR Tax IS NULL) AS Beyond FROM (") + units + filter(values)
-           + QStringLiteral(" LIMIT -1)");
+    return QStringLiteral("SELECT AmountCharged, SE FROM Invoice") + filter(values);
 }
 
+// The rows come in the order the index search finds them: nothing is sorted or held.
 InvoiceTotals InvoiceQuery::totals(database::Connection& connection) const
 {
-    defineTotalsFunction(connection);
     QVariantList values;
-    const QString sql = totalsSql(values);
-    database::Recordset row;
-    row.open(connection, sql, values);
+    database::Statement rows(connection.handle(), totalsSql(values));
+    rows.bind(values);
     InvoiceTotals totals;
-    totals.count = row.value(QStringLiteral("N")).toLongLong();
-    const std::optional<qint64> amount = joinedSum(row, QStringLiteral("AmountCharged"));
-    const std::optional<qint64> tax = joinedSum(row, QStringLiteral("SE"));
-    if (!amount || !tax || row.value(QStringLiteral("Beyond")).toDouble() > 0) {
-        totals.sumsInRange = false;
-        return totals;
-    }
-    totals.amount = *amount;
-    totals.tax = *tax;
+    while (rows.step())
+        totals.add(rows.value(0), rows.value(1));
     return totals;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The issued invoices (table Invoice in its per-invoice layout) that meet a set of criteria, in
 // the order issue date, invoice number, ID. The result is never held whole: its count and totals
-// come from one aggregate statement, and its rows are read a page at a time, each page starting
-// after the key of the last row read (keyset paging), so memory stays flat however large it is.
+// are added up as one statement steps through its amounts and taxes, and its rows are read a page
+// at a time, each page starting after the key of the last row read (keyset paging), so memory stays
+// flat however large it is.
 // Verification records (rows without an issue date) never belong to a result. Every value is a
 // bound parameter.
+#include "quillmark/common/Money.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -28,16 +31,18 @@ struct InvoiceCriteria
     std::optional<QString> state;                         // InvoiceState
 };
 
-// Count and sums of a result; the sums in ten-thousandths, each value read as Money::fromStored
-// reads it (a value that is no number adds nothing). When a sum leaves the 64-bit range, or a value
-// is a number beyond what a stored amount may hold, the sums are not known: sumsInRange is false
-// and both sums are 0.
+// Count and sums of a result, each stored amount and tax added exactly as Money reads it (see
+// MoneyTotal). A sum is not known when a value is a number beyond what a stored amount may hold or
+// the sum leaves the 64-bit range.
 struct InvoiceTotals
 {
     qint64 count = 0;
-    qint64 amount = 0; // AmountCharged
-    qint64 tax = 0;    // se
-    bool sumsInRange = true;
+    MoneyTotal amount; // AmountCharged
+    MoneyTotal tax;    // se
+
+    // One more invoice.
+    void add(const QVariant& storedAmount, const QVariant& storedTax);
+    bool sumsInRange() const { return amount.value() && tax.value(); }
 };
 
 // One item line of an invoice (table GeneralSales1_1).
@@ -76,12 +81,10 @@ public:
 
     const InvoiceCriteria& criteria() const { return m_criteria; }
 
+    // Steps through the amount and tax of every row of the result in one statement, adding them.
     InvoiceTotals totals(database::Connection& connection) const;
-    // The aggregate statement totals() runs; the values it binds are appended in order. It calls a
-    // function that reads each amount as Money does, which defineTotalsFunction defines on a
-    // connection (totals() does so itself).
+    // The statement totals() steps through; the values it binds are appended in order.
     QString totalsSql(QVariantList& values) const;
-    static void defineTotalsFunction(database::Connection& connection);
 
     // Opens rows on at most limit rows of the result, after the given key or from the start.
     void readPage(database::Connection& connection, database::Recordset& rows, const std::optional<InvoiceKey>& after,

@@ -13,6 +13,12 @@ QString numberText(const QVariant& value, int decimals)
     return amount ? amount->text(decimals) : QString();
 }
 
+QString totalText(const MoneyTotal& total)
+{
+    const std::optional<Money> sum = total.value();
+    return sum ? sum->text(2) : QString();
+}
+
 namespace {
 
 // The digits at text[from, from + count) as a number; -1 when any is no digit.

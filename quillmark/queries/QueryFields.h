@@ -7,8 +7,14 @@
 
 namespace quillmark {
 
+class MoneyTotal;
+
 // A stored number with the given decimals (0 to 4); "" when it is NULL or no number.
 QString numberText(const QVariant& value, int decimals);
+
+// A total as the windows and files show it: two decimals, the exact sum of the rows rounded once,
+// as each row is; "" when it is not known.
+QString totalText(const MoneyTotal& total);
 
 // A stored date-time ("yyyy-MM-ddTHH:mm:ss" or "yyyy-MM-dd") in a format made of yyyy, MM, dd,
 // HH, mm and ss; "" when it is NULL or no date.

@@ -10,7 +10,6 @@
 #include "platform/services/MessageService.h"
 #include "platform/widgets/FlexGrid.h"
 #include "quillmark/common/MGLOBALFUNCTION.h"
-#include "quillmark/common/Money.h"
 #include "quillmark/common/MessageTitles.h"
 #include "quillmark/common/SharedQuery.h"
 #include "quillmark/common/mDateBase.h"
@@ -190,11 +189,12 @@ void frmFind::showResult(const InvoiceQuery& query, const InvoiceTotals& totals)
     m_resultCount = totals.count;
     readNextPage();
     ui->Txtzzs->setText(QString::number(totals.count));
-    ui->Txtyye->setText(totals.sumsInRange ? Money::fromUnits(totals.amount).text(2) : QString());
-    ui->Txtse->setText(totals.sumsInRange ? Money::fromUnits(totals.tax).text(2) : QString());
+    const bool inRange = totals.sumsInRange();
+    ui->Txtyye->setText(inRange ? totalText(totals.amount) : QString());
+    ui->Txtse->setText(inRange ? totalText(totals.tax) : QString());
     ui->CmdSaveToExcel->setEnabled(true);
     ui->CmdSaveToFD->setEnabled(true);
-    if (!totals.sumsInRange)
+    if (!inRange)
         services::showMessage(this, QStringLiteral("发票金额或税额的合计超出可计算的范围，不能显示合计！"), kHint,
                               services::MessageIcon::Warning);
 }

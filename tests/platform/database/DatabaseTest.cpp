@@ -1,6 +1,7 @@
 #include "platform/database/Connection.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/Recordset.h"
+#include "platform/database/Statement.h"
 #include "platform/database/Transaction.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 using database::Connection;
 using database::Error;
 using database::Recordset;
+using database::Statement;
 using database::Transaction;
 
 namespace {
@@ -191,6 +193,23 @@ TEST_F(KeyedDatabase, EveryKindOfValueReadsBackInAnyColumnOrder)
     EXPECT_DOUBLE_EQ(rs.value(QStringLiteral("r")).toDouble(), 2.5);
     EXPECT_EQ(rs.value(QStringLiteral("i")).toLongLong(), 1);
     EXPECT_EQ(rs.value(QStringLiteral("t1")).toString(), QStringLiteral("中文 text"));
+}
+
+TEST_F(KeyedDatabase, AStatementReadsEveryValueAsARecordSetDoes)
+{
+    const QString sql = QStringLiteral("SELECT ?, 1, 2.5, '', NULL, x'00ff41', ?, -9007199254740993");
+    const QVariantList values{QStringLiteral("中文\0text"), QStringLiteral("9\0")};
+    Recordset rs;
+    rs.open(connection, sql, values);
+    Statement statement(connection.handle(), sql);
+    statement.bind(values);
+    ASSERT_TRUE(statement.step());
+    for (int column = 0; column < 8; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(statement.value(column), rs.value(column));
+        EXPECT_EQ(statement.value(column).typeId(), rs.value(column).typeId());
+    }
+    EXPECT_EQ(statement.value(0).toString().size(), 7); // a NUL ends no text
 }
 
 TEST_F(KeyedDatabase, AFunctionSeesEachValueAsARecordSetReadsItAndItsResultIsStoredAsABoundValueIs)

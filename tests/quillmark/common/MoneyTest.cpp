@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -281,6 +282,81 @@ TEST(Money, AStoredValueThatDoesNotReadSaysWhy)
         EXPECT_EQ(reading.status, c.status);
         EXPECT_EQ(reading.value.units(), c.units);
         EXPECT_EQ(Money::fromStored(c.stored).has_value(), c.status == NumberRead::Read);
+    }
+}
+
+struct TotalCase
+{
+    const char* name;
+    std::vector<QVariant> stored;
+    QString exact; // "" when not known
+    QString shown; // at two decimals; "" when not known or beyond the 64-bit range
+};
+
+// Each value's decimal kept to its last digit, the sum rounded once, as a row is.
+TEST(MoneyTotal, AddsStoredValuesExactlyAndRoundsTheSumOnce)
+{
+    const double tax = 0.35 * 0.1; // 0.034999999999999996, computed in floating point
+    const double infinity = std::numeric_limits<double>::infinity();
+    const auto times = [](int count, std::vector<QVariant> values) {
+        std::vector<QVariant> all;
+        for (int i = 0; i < count; ++i)
+            all.insert(all.end(), values.begin(), values.end());
+        return all;
+    };
+    const std::vector<TotalCase> cases = {
+        {"floating-point taxes", {tax, tax, tax}, u8("0.104999999999999988"), u8("0.10")},
+        {"negative ones", {-tax, -tax, -tax}, u8("-0.104999999999999988"), u8("-0.10")},
+        {"beyond the units on either side", {0.00246, 0.00253}, u8("0.00499"), u8("0.00")},
+        {"exactly half a cent", {0.00246, 0.00254}, u8("0.005"), u8("0.01")},
+        {"a negative sum with a fraction", {QStringLiteral("-1.00001"), 0.5}, u8("-0.50001"), u8("-0.50")},
+        {"below a unit, carried into one", {-0.00001, 0.00003}, u8("0.00002"), u8("0.00")},
+        {"ten thousand hundred-thousandths", times(10000, {0.00001}), u8("0.1"), u8("0.10")},
+        {"digits far beyond the units, as text",
+         {QStringLiteral("0.00499999999999999999999999999999"), QStringLiteral("0.00000000000000000000000000000001")},
+         u8("0.005"), u8("0.01")},
+        {"the smallest doubles", {1e-300, 5e-324, -5e-324},
+         u8("0.") + QString(299, u'0') + u8("1"), u8("0.00")},
+        {"integers, and an exponent read as its REAL", {qlonglong(7), qlonglong(-2), QStringLiteral("1e-5")},
+         u8("5.00001"), u8("5.00")},
+        {"values that are no number add nothing",
+         {QVariant(), QStringLiteral("abc"), QStringLiteral("inf"), std::nan(""), QVariant(QByteArray("1"))}, u8("0"),
+         u8("0.00")},
+        {"a sum beyond the 64-bit range is exact but not shown", times(11, {9e14}), u8("9900000000000000"), QString()},
+        {"and within it again", times(11, {9e14, -9e14, 0.00005}), u8("0.00055"), u8("0.00")},
+        {"a value of 1e16", {1.0, 1e16}, QString(), QString()},
+        {"an infinite value", {-infinity, 1.0}, QString(), QString()},
+        {"an integer beyond the units' range", {qlonglong(1) << 62}, QString(), QString()},
+        {"a text beyond 9e14", {QStringLiteral("1e15")}, QString(), QString()},
+    };
+    for (const TotalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoneyTotal total;
+        for (const QVariant& value : c.stored)
+            total.add(value);
+        EXPECT_EQ(total.decimalText().toStdString(), c.exact.toStdString());
+        const std::optional<Money> sum = total.value();
+        EXPECT_EQ(sum ? sum->text(2).toStdString() : std::string(), c.shown.toStdString());
+    }
+}
+
+// A total of one value is that value as its row reads it, at every number of decimals.
+TEST(MoneyTotal, OfOneValueShowsAsItsRow)
+{
+    const std::vector<QVariant> values = {
+        0.35 * 0.1, -0.35 * 0.1, 0.1 + 0.2, 0.285, 1.005, 0.00005, 0.00015, -2.50005, 0.014999, 0.004999,
+        9999999999999.99, 724481722868.3669, 900719925474.0993, 899999999999.9999, 9e14, -9e14, 5e-324,
+        qlonglong(922337203685477), qlonglong(-3), QStringLiteral(" 0.12345 "), QStringLiteral("-0.014999"),
+        QStringLiteral("+1.23456789"), QStringLiteral("1.5e-3"), QStringLiteral("899999999999999.99995")};
+    for (const QVariant& value : values) {
+        SCOPED_TRACE(value.toString().toStdString());
+        MoneyTotal total;
+        total.add(value);
+        ASSERT_TRUE(total.value().has_value());
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            const std::optional<Money> row = Money::fromStored(value);
+            EXPECT_EQ(total.value()->text(decimals).toStdString(), row->text(decimals).toStdString());
+        }
     }
 }
 

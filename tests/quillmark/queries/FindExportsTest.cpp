@@ -9,11 +9,13 @@
 
 #include "platform/codepage/Gbk.h"
 #include "platform/files/FileNames.h"
+#include "platform/widgets/FlexGrid.h"
 #include "quillmark/common/WindowRegistry.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <limits>
 #include <sys/mount.h>
 
 namespace {
@@ -106,8 +108,8 @@ TEST_F(FindExports, TheSummaryRowsAreTheWindowsTotalsAndTheRowsExactSums)
     frmFind* w = queried();
     const QString turnover = w->findChild<QLineEdit*>(QStringLiteral("Txtyye"))->text();
     const QString tax = w->findChild<QLineEdit*>(QStringLiteral("Txtse"))->text();
-    EXPECT_EQ(turnover.toStdString(), totals_reference::shown(rows.amount).toStdString());
-    EXPECT_EQ(tax.toStdString(), totals_reference::shown(rows.tax).toStdString());
+    EXPECT_EQ(turnover.toStdString(), rows.amount.shown().toStdString());
+    EXPECT_EQ(tax.toStdString(), rows.tax.shown().toStdString());
 
     const QString path = exportPath(QStringLiteral("明细.xlsx"));
     dialogs.saveFiles.push_back(path);
@@ -139,29 +141,109 @@ TEST_F(FindExports, AFailedWorkbookKeepsTheEarlierFile)
     EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("CmdFind"))->isEnabled());
 }
 
+// The grid's cells, the window's boxes and the workbook's cells and summary lines for the same
+// stored values (each stored as an amount and as a tax): every row rounded once from its stored
+// value, every total once from the exact sum of the values the rows show.
+TEST_F(FindExports, EveryTotalIsTheRowsExactSumRoundedOnceInTheWindowAndTheWorkbook)
+{
+    const double product = 0.35 * 0.1; // a tax an older program computed in floating point: 0.034999999999999996
+    ASSERT_EQ(QString::number(product, 'g', 17), QStringLiteral("0.034999999999999996"));
+    struct Case
+    {
+        const char* name;
+        std::vector<QVariant> values;
+        QStringList rows;
+        QString total;
+    };
+    const Case cases[] = {
+        {"a tax computed in floating point", {product}, {"0.03"}, "0.03"},
+        {"three of them: 0.104999999999999988", {product, product, product}, {"0.03", "0.03", "0.03"}, "0.10"},
+        {"three negative", {-product, -product, -product}, {"-0.03", "-0.03", "-0.03"}, "-0.10"},
+        {"the same as text, and an integer", {QStringLiteral("0.034999999999999996"), qlonglong(2), product},
+         {"0.03", "2.00", "0.03"}, "2.07"},
+        {"what lay beyond the units on either side: 0.00499", {0.00246, 0.00253}, {"0.00", "0.00"}, "0.00"},
+        {"a sum that is exactly a half cent", {0.00246, 0.00254}, {"0.00", "0.00"}, "0.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute(QStringLiteral("DELETE FROM Invoice"));
+        int number = 0;
+        for (const QVariant& value : c.values)
+            addInvoice({"2026-12-01T08:00:00", "144001", QString::number(++number), "正常", "甲", value, "张三", value,
+                        "13%", "P1"});
+        messages.clear();
+        frmFind* w = queried();
+        EXPECT_TRUE(messages.texts().isEmpty());
+        const FlexGrid* grid = w->findChild<FlexGrid*>(QStringLiteral("MSFlexGrid1"));
+        QStringList amountCells, taxCells;
+        for (int row = 1; row <= number; ++row) {
+            amountCells << grid->TextMatrix(row, 6);
+            taxCells << grid->TextMatrix(row, 8);
+        }
+        EXPECT_EQ(amountCells.join(u' ').toStdString(), c.rows.join(u' ').toStdString());
+        EXPECT_EQ(taxCells.join(u' ').toStdString(), c.rows.join(u' ').toStdString());
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("Txtyye"))->text().toStdString(), c.total.toStdString());
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("Txtse"))->text().toStdString(), c.total.toStdString());
+
+        const QString path = exportPath(QStringLiteral("明细.xlsx"));
+        dialogs.saveFiles.push_back(path);
+        messages.answerNext(MessageAnswer::No);
+        press(w, "CmdSaveToExcel");
+        ASSERT_EQ(messages.texts().join(u'|').toStdString(), "导出成功。现在是否查看？");
+        const XlsxSheet sheet(path);
+        QStringList amountNumbers, taxNumbers;
+        for (int row = 2; row <= number + 1; ++row) {
+            amountNumbers << QString::number(sheet.text(QStringLiteral("G%1").arg(row)).toDouble(), 'f', 2);
+            taxNumbers << QString::number(sheet.text(QStringLiteral("I%1").arg(row)).toDouble(), 'f', 2);
+        }
+        EXPECT_EQ(amountNumbers, c.rows);
+        EXPECT_EQ(taxNumbers, c.rows);
+        EXPECT_EQ(sheet.text(QStringLiteral("A%1").arg(number + 3)).toStdString(), "营业额：" + c.total.toStdString());
+        EXPECT_EQ(sheet.text(QStringLiteral("A%1").arg(number + 4)).toStdString(), "税额：" + c.total.toStdString());
+        w->close();
+        shell_testing::destroyOpenWindows();
+    }
+}
+
+// A total that cannot be computed (a sum beyond the range, a value beyond what can be summed) is
+// refused alike by the window, which leaves its boxes blank, and by the workbook, which says why
+// and writes nothing.
 TEST_F(FindExports, AWorkbookTotalBeyondTheRangeIsRefusedAndNothingWritten)
 {
     struct Case
     {
         const char* name;
-        QVariant amount;
-        QVariant tax;
+        std::vector<std::pair<QVariant, QVariant>> amountAndTax;
         QString refusal;
     };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const QString tax = QStringLiteral("税额的合计超出可计算的范围");
     const Case cases[] = {
-        {"turnover", 8e14, 1.0, QStringLiteral("营业额的合计超出可计算的范围")},
-        {"tax", 1.0, 8e14, QStringLiteral("税额的合计超出可计算的范围")},
+        {"turnover", {{8e14, 1.0}, {8e14, 1.0}}, QStringLiteral("营业额的合计超出可计算的范围")},
+        {"tax", {{1.0, 8e14}, {1.0, 8e14}}, tax},
+        {"a tax of 1e16", {{1.0, 1e16}, {1.0, 1.5}}, tax},
+        {"an infinite tax", {{1.0, infinity}, {1.0, 1.5}}, tax},
+        {"a negative infinite tax", {{1.0, 1.5}, {1.0, -infinity}}, tax},
+        {"an integer tax beyond the units' range", {{1.0, qlonglong(1) << 62}, {1.0, 1.5}}, tax},
+        {"an amount of 1e16", {{1e16, 1.0}, {1.0, 1.5}}, QStringLiteral("营业额的合计超出可计算的范围")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().execute(QStringLiteral("DELETE FROM Invoice"));
-        for (const char* number : {"00000001", "00000002"})
-            addInvoice({"2026-12-01T08:00:00", "144001", number, "正常", "甲", c.amount, "张三", c.tax, "13%", "P1"});
+        int number = 0;
+        for (const auto& [amount, rowTax] : c.amountAndTax)
+            addInvoice({"2026-12-01T08:00:00", "144001", QString::number(++number), "正常", "甲", amount, "张三", rowTax,
+                        "13%", "P1"});
+        messages.clear();
         frmFind* w = queried();
+        EXPECT_EQ(messages.texts().join(u'|').toStdString(), "发票金额或税额的合计超出可计算的范围，不能显示合计！");
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("Txtyye"))->text(), QString());
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("Txtse"))->text(), QString());
         messages.clear();
         dialogs.saveFiles.push_back(exportPath(QStringLiteral("明细.xlsx")));
         press(w, "CmdSaveToExcel");
-        EXPECT_EQ(messages.texts(), QStringList{kExportFailed + QStringLiteral("\r\n") + c.refusal});
+        EXPECT_EQ(messages.texts().join(u'|').toStdString(),
+                  (kExportFailed + QStringLiteral("\r\n") + c.refusal).toStdString());
         EXPECT_TRUE(exports.entryList(QDir::Files | QDir::Hidden).isEmpty());
         w->close();
         shell_testing::destroyOpenWindows();

@@ -5,7 +5,9 @@
 #include "tests/quillmark/queries/TotalsReference.h"
 
 #include "platform/database/Recordset.h"
+#include "quillmark/queries/QueryFields.h"
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -14,6 +16,13 @@ namespace {
 using query_testing::InvoiceRow;
 using quillmark::InvoiceCriteria;
 using quillmark::InvoiceQuery;
+
+// The units of a sum that is known.
+qint64 units(const quillmark::MoneyTotal& sum)
+{
+    EXPECT_TRUE(sum.value().has_value());
+    return sum.value().value_or(quillmark::Money()).units();
+}
 
 class InvoiceQueryTest : public query_testing::QueryFixture
 {
@@ -88,13 +97,13 @@ TEST_F(InvoiceQueryTest, TotalsCountIssuedInvoicesAndSumEachValueToFourDecimals)
     db().execute(QStringLiteral("INSERT INTO Invoice (FPZL, FPQH, KPJE, SE) VALUES ('普通', '00000004', 9, 1)"));
     const quillmark::InvoiceTotals all = InvoiceQuery().totals(db());
     EXPECT_EQ(all.count, 3);
-    EXPECT_EQ(all.amount, 123457 - 25000);
-    EXPECT_EQ(all.tax, 10000 - 3000);
+    EXPECT_EQ(units(all.amount), 123457 - 25000);
+    EXPECT_EQ(units(all.tax), 10000 - 3000);
 
     InvoiceCriteria none;
     none.state = QStringLiteral("无此状态");
     const quillmark::InvoiceTotals empty = InvoiceQuery(none).totals(db());
-    EXPECT_EQ((std::vector<qint64>{empty.count, empty.amount, empty.tax}), (std::vector<qint64>{0, 0, 0}));
+    EXPECT_EQ((std::vector<qint64>{empty.count, units(empty.amount), units(empty.tax)}), (std::vector<qint64>{0, 0, 0}));
 }
 
 struct SumsCase
@@ -125,10 +134,11 @@ TEST_F(InvoiceQueryTest, TotalsAreExactOrRefusedBeyondTheRange)
                         "13%", "P1"});
         const quillmark::InvoiceTotals totals = InvoiceQuery().totals(db());
         EXPECT_EQ(totals.count, qint64(c.amountAndTax.size()));
-        EXPECT_EQ(totals.sumsInRange, c.sums.has_value());
-        const auto sums = c.sums.value_or(std::pair<qint64, qint64>{0, 0});
-        EXPECT_EQ(totals.amount, sums.first);
-        EXPECT_EQ(totals.tax, sums.second);
+        EXPECT_EQ(totals.sumsInRange(), c.sums.has_value());
+        if (c.sums) {
+            EXPECT_EQ(units(totals.amount), c.sums->first);
+            EXPECT_EQ(units(totals.tax), c.sums->second);
+        }
     }
 }
 
@@ -138,14 +148,17 @@ struct EdgeCase
     std::vector<std::pair<QVariant, QVariant>> amountAndTax;
     int times; // each row stored this many times
     const char* amountShown; // the 营业额 expected, when the case pins it; nullptr otherwise
+    const char* taxShown = nullptr; // the 税额 likewise
 };
 
 TEST_F(InvoiceQueryTest, TotalsAreTheRowsReadAsMoneyAndAddedExactly)
 {
     const double infinity = std::numeric_limits<double>::infinity();
+    const double tax = totals_reference::floatingPointTax();
     const std::vector<EdgeCase> cases = {
         {"the form's largest amount, 13 times", {{9999999999999.99, 0.0}}, 13, "129999999999999.87"},
-        {"a fifth decimal rounds half to even, 100 times", {{0.12345, 0.00015}}, 100, "12.34"},
+        // Each row reads 0.1234 (half to even) and shows 0.12; the sum is 12.345 exactly.
+        {"a fifth decimal rounds half to even, 100 times", {{0.12345, 0.00015}}, 100, "12.35"},
         {"the edge table", totals_reference::edgeAmountsAndTaxes(), 1, nullptr},
         {"the edge table, 3 times", totals_reference::edgeAmountsAndTaxes(), 3, nullptr},
         {"the largest stored amounts", {{9e14, -9e14}, {-9e14, 9e14}, {0.00005, 0.0}}, 1, "0.00"},
@@ -153,6 +166,15 @@ TEST_F(InvoiceQueryTest, TotalsAreTheRowsReadAsMoneyAndAddedExactly)
                                                           {QStringLiteral("inf"), QVariant()}, {1.5, 0.5}}, 1, "1.50"},
         {"an infinite amount", {{infinity, 0.0}, {1.0, 0.0}}, 1, nullptr},
         {"a tax just beyond 9e14", {{1.0, 9.000000000000001e14}}, 1, nullptr},
+        {"a floating-point tax", {{1.0, tax}}, 1, "1.00", "0.03"},
+        {"three floating-point taxes: 0.104999999999999988", {{1.0, tax}}, 3, "3.00", "0.10"},
+        {"a thousand of them: 34.999999999999996", {{1.0, tax}}, 1000, "1000.00", "35.00"},
+        {"a NaN tax is stored as NULL", {{1.0, std::nan("")}, {1.0, 1.5}}, 1, "2.00", "1.50"},
+        {"a text of 9 and a NUL is no number", {{1.0, QStringLiteral("9\0")}, {1.0, 1.5}}, 1, "2.00", "1.50"},
+        {"a tax of 1e16", {{1.0, 1e16}, {1.0, 1.5}}, 1, nullptr},
+        {"a negative infinite tax", {{1.0, -infinity}, {1.0, 1.5}}, 1, nullptr},
+        {"an integer tax near 2^53, beyond the units' range", {{1.0, qlonglong(9007199254740993)}}, 1, nullptr},
+        {"the smallest doubles", {{5e-324, -5e-324}, {1e-300, 1e-300}}, 1, "0.00", "0.00"},
     };
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,19 +187,27 @@ TEST_F(InvoiceQueryTest, TotalsAreTheRowsReadAsMoneyAndAddedExactly)
         const quillmark::InvoiceTotals totals = InvoiceQuery().totals(db());
         const totals_reference::RowsSum rows = totals_reference::rowsSum(db(), InvoiceQuery());
         EXPECT_EQ(totals.count, rows.rows);
-        ASSERT_EQ(totals.sumsInRange, rows.inRange());
+        ASSERT_EQ(totals.sumsInRange(), rows.inRange());
+        // The exact sums, and as the window shows them.
+        EXPECT_EQ(totals.amount.decimalText().toStdString(), rows.amount.exact().toStdString());
+        EXPECT_EQ(totals.tax.decimalText().toStdString(), rows.tax.exact().toStdString());
+        EXPECT_EQ(quillmark::totalText(totals.amount).toStdString(), rows.amount.shown().toStdString());
+        EXPECT_EQ(quillmark::totalText(totals.tax).toStdString(), rows.tax.shown().toStdString());
         if (!rows.inRange())
             continue;
-        EXPECT_EQ(totals_reference::digits(totals.amount), totals_reference::digits(rows.amount));
-        EXPECT_EQ(totals_reference::digits(totals.tax), totals_reference::digits(rows.tax));
+        EXPECT_EQ(units(totals.amount), rows.amount.value()->units());
+        EXPECT_EQ(units(totals.tax), rows.tax.value()->units());
         if (c.amountShown) {
-            EXPECT_EQ(totals_reference::shown(totals.amount).toStdString(), c.amountShown);
+            EXPECT_EQ(quillmark::totalText(totals.amount).toStdString(), c.amountShown);
+        }
+        if (c.taxShown) {
+            EXPECT_EQ(quillmark::totalText(totals.tax).toStdString(), c.taxShown);
         }
     }
 }
 
-// The totals seek their rows through the index on issue time and number, and the subquery that
-// reads each value once hands its rows over one at a time (a co-routine): nothing is sorted or held.
+// The totals seek their rows through the index on issue time and number and take them as they come:
+// nothing is sorted or held.
 TEST_F(InvoiceQueryTest, TotalsOfIssueDaysSeekTheirRowsThroughTheIssueIndexAndHoldNone)
 {
     addTies();
@@ -187,7 +217,6 @@ TEST_F(InvoiceQueryTest, TotalsOfIssueDaysSeekTheirRowsThroughTheIssueIndexAndHo
     everything.rate = QStringLiteral("13%");
     everything.numbers = {QStringLiteral("00000001"), QStringLiteral("00000009")};
     everything.state = QStringLiteral("正常");
-    InvoiceQuery::defineTotalsFunction(db());
     const auto column = [&](const QString& sql, const QVariantList& values, const QString& name) {
         database::Recordset rows;
         rows.open(db(), sql, values);
@@ -201,12 +230,10 @@ TEST_F(InvoiceQueryTest, TotalsOfIssueDaysSeekTheirRowsThroughTheIssueIndexAndHo
         const QString sql = InvoiceQuery(criteria).totalsSql(values);
         const QStringList plan = column(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, values, QStringLiteral("detail"));
         SCOPED_TRACE(plan.join(QStringLiteral(" | ")).toStdString());
-        ASSERT_EQ(plan.size(), 2);
+        ASSERT_EQ(plan.size(), 1);
         EXPECT_EQ(plan[0],
                   QStringLiteral("SEARCH TABLE Invoice USING INDEX InvoiceByIssue (DateIssue>? AND DateIssue<?)"));
-        EXPECT_EQ(plan[1], QStringLiteral("SCAN SUBQUERY 1"));
         const QStringList program = column(QStringLiteral("EXPLAIN ") + sql, values, QStringLiteral("opcode"));
-        EXPECT_TRUE(program.contains(QStringLiteral("InitCoroutine")));
         EXPECT_FALSE(program.contains(QStringLiteral("OpenEphemeral")));
         EXPECT_FALSE(program.contains(QStringLiteral("SorterOpen")));
     }

@@ -2,15 +2,18 @@
 // giving how many times the invoice is stored (1 to 128, at most 256 invoices in all), then its
 // amount and its tax, each a kind byte (its high bit the sign) and eight bytes: NULL, any double,
 // cents up to the form's largest amount, five decimals, units near 2^53 and near 2^39 x 10^4, an
-// integer, a decimal text, a short text that may spell no number, or the largest stored amount.
-// The statement's count and sums must equal the rows' as the reference reads them (Money::read,
-// added in 128 bits), and each value as the windows read it (Money's stored reading) must equal
-// the reference's. A difference is printed and aborts, as a fuzz target fails.
+// integer, a decimal text, a short text that may spell no number, the largest stored amount, or a
+// tax computed in floating point (an amount in cents times a rate in hundredths).
+// The statement's count and sums must equal the rows' as the reference adds them (each value's
+// decimal, digit by digit), exactly, in the units and as shown; and each value as the windows read
+// it (Money's stored reading) must equal the reference's. A difference is printed and aborts, as a
+// fuzz target fails.
 #include "tests/quillmark/queries/TotalsReference.h"
 
 #include "platform/database/Connection.h"
 #include "platform/database/Transaction.h"
 #include "quillmark/common/ShippedSchema.h"
+#include "quillmark/queries/QueryFields.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -71,7 +74,7 @@ QVariant storedValue(InputBytes& input)
     const uint64_t word = input.word();
     const bool negative = (kind & 0x80) != 0;
     const double sign = negative ? -1.0 : 1.0;
-    switch ((kind & 0x7f) % 10) {
+    switch ((kind & 0x7f) % 11) {
     case 0:
         return QVariant();
     case 1: // any double: NaN is stored as NULL, infinities and huge values as they are
@@ -96,8 +99,10 @@ QVariant storedValue(InputBytes& input)
             text += QLatin1Char(kChars[rest % kCount]);
         return text;
     }
-    default: // the largest stored amounts
+    case 9: // the largest stored amounts
         return sign * 9e14 * (word % 2 == 0 ? 1.0 : 1.0000000000000002);
+    default: // a tax computed in floating point: 0.35 x 0.1 is 0.034999999999999996
+        return sign * (double((word & 0xffffffffff) % 10000000000) / 100.0) * (double((word >> 40) % 100) / 100.0);
     }
 }
 
@@ -128,8 +133,6 @@ QString describe(const QVariant& value)
     return QString::fromLatin1(value.typeName()) + QStringLiteral(" '") + value.toString() + u'\'';
 }
 
-QString describe(__int128 units) { return QString::fromStdString(totals_reference::digits(units)); }
-
 [[noreturn]] void fail(const QString& what)
 {
     std::fprintf(stderr, "totals fuzz: %s\n", what.toUtf8().constData());
@@ -139,11 +142,26 @@ QString describe(__int128 units) { return QString::fromStdString(totals_referenc
 // Each row as the windows read it agrees with the reference.
 bool readsAsTheReference(const QVariant& stored)
 {
-    const totals_reference::ValueUnits reference = totals_reference::storedUnits(stored);
+    const std::optional<qint64> reference = totals_reference::storedUnits(stored);
     const quillmark::Money::Reading reading = quillmark::Money::readStored(stored);
-    if (reference.beyond)
+    if (!reference)
         return reading.status == quillmark::NumberRead::OutOfRange;
-    return reading.status == quillmark::NumberRead::OutOfRange ? false : reading.value.units() == reference.units;
+    return reading.status != quillmark::NumberRead::OutOfRange && reading.value.units() == *reference;
+}
+
+// A sum of the statement against the rows': known alike, the same exact decimal, units and text.
+void compareSums(const char* column, const quillmark::MoneyTotal& sum, const totals_reference::ColumnSum& expected)
+{
+    const std::optional<quillmark::Money> value = sum.value();
+    const std::optional<quillmark::Money> expectedValue = expected.value();
+    const auto units = [](const std::optional<quillmark::Money>& money) {
+        return money ? QString::number(money->units()) : QStringLiteral("none");
+    };
+    if (sum.decimalText() != expected.exact() || units(value) != units(expectedValue)
+        || quillmark::totalText(sum) != expected.shown())
+        fail(QStringLiteral("the %1 sum is %2 (units %3, shown \"%4\"), the rows' %5 (units %6, shown \"%7\")")
+                 .arg(QLatin1String(column), sum.decimalText(), units(value), quillmark::totalText(sum),
+                      expected.exact(), units(expectedValue), expected.shown()));
 }
 
 } // namespace
@@ -178,13 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     if (totals.count != expected.rows)
         fail(QStringLiteral("%1 rows counted, %2 read").arg(totals.count).arg(expected.rows));
-    if (totals.sumsInRange != expected.inRange())
+    if (totals.sumsInRange() != expected.inRange())
         fail(QStringLiteral("the sums are %1 but the rows' are %2")
-                 .arg(totals.sumsInRange ? QStringLiteral("known") : QStringLiteral("not known"),
+                 .arg(totals.sumsInRange() ? QStringLiteral("known") : QStringLiteral("not known"),
                       expected.inRange() ? QStringLiteral("in range") : QStringLiteral("not")));
-    if (totals.sumsInRange && (totals.amount != expected.amount || totals.tax != expected.tax))
-        fail(QStringLiteral("the sums are %1 and %2, the rows' %3 and %4")
-                 .arg(describe(totals.amount), describe(totals.tax), describe(expected.amount),
-                      describe(expected.tax)));
+    compareSums("amount", totals.amount, expected.amount);
+    compareSums("tax", totals.tax, expected.tax);
     return 0;
 }
