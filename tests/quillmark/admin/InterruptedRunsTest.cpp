@@ -70,12 +70,14 @@ struct RunOutcome
     bool injected = false; // strace made the chosen call fail or killed the program there
 };
 
-// A fault strace injects at the n-th call of a system call: "signal=SIGKILL" or "error=EIO".
+// A fault strace injects at the n-th call of a system call ("signal=SIGKILL" or "error=EIO"), or at
+// every call from the n-th on.
 struct Injection
 {
     QString call;
     int n = 0;
     QString fault = QStringLiteral("signal=SIGKILL");
+    bool fromNOn = false;
 };
 
 QProcessEnvironment childEnvironment()
@@ -101,7 +103,10 @@ RunOutcome runProgram(const QString& program, const QStringList& arguments, cons
     } else {
         process.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
                       QStringList{"-f", "-qq", "-o", log, "-e", "trace=" + injection->call, "-e",
-                                  QStringLiteral("inject=%1:%2:when=%3").arg(injection->call, injection->fault).arg(injection->n),
+                                  QStringLiteral("inject=%1:%2:when=%3%4")
+                                      .arg(injection->call, injection->fault)
+                                      .arg(injection->n)
+                                      .arg(injection->fromNOn ? "+" : ""),
                                   "--", program}
                           + arguments);
     }
@@ -548,6 +553,27 @@ INSTANTIATE_TEST_SUITE_P(Each, FailingReads, ::testing::Values(ReadsOf{"backup",
                          [](const ::testing::TestParamInfo<ReadsOf>& info) { return std::string(info.param.name); });
 
 // The program running on the run folder while a second program uses the same database.
+// A backup whose temporary copy can never be locked (strace fails every flock) gives up after a
+// bounded number of names and says why; no temporary is left behind and the live database is kept.
+TEST_F(ProgramFolderRuns, ABackupWhoseTemporaryCannotBeLockedGivesUpAndLeavesNoFileBehind)
+{
+    const QStringList liveCodes = {"live-1"};
+    const QString key = makeTemplate(liveCodes);
+    copyFolder(templateFolder(), runFolder());
+    const QString backups = path(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QString target = QDir(backups).filePath(QStringLiteral("InvoiceBackup20260305.BF"));
+
+    const RunOutcome run = runProgram(builtProgram("interrupted_run"), {"backup", runFolder(), target},
+                                      Injection{QStringLiteral("flock"), 1, QStringLiteral("error=EAGAIN"), true});
+    ASSERT_TRUE(run.injected) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, kFailed) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("中创建可用的临时文件（试过100个名称）"))) << run.output.toStdString();
+    EXPECT_EQ(QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{});
+    EXPECT_EQ(filesIn(runFolder()), kProgramFiles);
+    EXPECT_EQ(startProgram(key), liveCodes);
+}
+
 class SecondProgram : public ProgramFolderRuns
 {
 protected:
