@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -90,6 +91,65 @@ TEST(FileNames, everyByteSequenceComesBackUnchanged)
     EXPECT_EQ(files::decodedPath("\xB5\xBC"), QString(QChar(0xDCB5)) + QChar(0xDCBC));
 }
 
+// U+FEFF is an ordinary character of a name wherever it stands: QString::fromUtf8 and
+// QFile::decodeName drop it at the start of what they decode, so a name that starts with it would
+// turn into another name. Each name reads as Qt shows it inside a path (as a dialog lists it) and
+// comes back byte for byte; a text a dialog or the operator gives comes back from its bytes.
+TEST(FileNames, aByteOrderMarkAnywhereAndEveryMalformedSequenceComeBackUnchanged)
+{
+    const auto escaped = [](std::initializer_list<uchar> bytes) {
+        QString text;
+        for (const uchar byte : bytes)
+            text += QChar(char16_t(0xDC00 + byte));
+        return text;
+    };
+    const struct
+    {
+        const char* label;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"U+FEFF at the start", "\xEF\xBB\xBF备份", QStringLiteral("\uFEFF备份")},
+        {"U+FEFF inside", "备\xEF\xBB\xBF份", QStringLiteral("备\uFEFF份")},
+        {"U+FEFF at the end", "备份\xEF\xBB\xBF", QStringLiteral("备份\uFEFF")},
+        {"U+FEFF alone", "\xEF\xBB\xBF", QStringLiteral("\uFEFF")},
+        {"U+FEFF twice", "\xEF\xBB\xBF\xEF\xBB\xBF", QStringLiteral("\uFEFF\uFEFF")},
+        {"U+FEFF after a GBK name", "\xB1\xB8\xB7\xDD\xEF\xBB\xBF", escaped({0xB1, 0xB8, 0xB7, 0xDD}) + QChar(0xFEFF)},
+        {"U+FEFF in a path", "/tmp/\xEF\xBB\xBF备份/\xEF\xBB\xBF", QStringLiteral("/tmp/\uFEFF备份/\uFEFF")},
+        {"a cut U+FEFF", "\xEF\xBB", escaped({0xEF, 0xBB})},
+        {"GBK", "\xB1\xB8\xB7\xDD", escaped({0xB1, 0xB8, 0xB7, 0xDD})},
+        {"lone continuation bytes", "\x80\xBF" "a", escaped({0x80, 0xBF}) + QLatin1Char('a')},
+        {"overlong forms", "\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF",
+         escaped({0xC0, 0xAF, 0xE0, 0x80, 0xAF, 0xF0, 0x80, 0x80, 0xAF})},
+        {"surrogates in UTF-8", "\xED\xA0\xBD\xED\xB8\x80", escaped({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80})},
+        {"four bytes", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+         QString::fromUcs4(U"\U0001F600\U0010FFFF")},
+        // U+10080 is the pair D800 DC80: its second half is no escaped byte, the byte after it is.
+        {"a pair ending in U+DC80, then 0x80", "\xF0\x90\x82\x80\x80", QString::fromUcs4(U"\U00010080") + escaped({0x80})},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", escaped({0xF4, 0x90, 0x80, 0x80})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(files::decodedPath(c.bytes), c.text);
+        EXPECT_EQ(files::encodedPath(c.text), c.bytes);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(c.bytes);
+        if (!utf8.hasError()) { // valid UTF-8 reads as Qt lists the name inside a folder
+            EXPECT_EQ(c.text, decoded);
+            EXPECT_EQ(c.text, QFile::decodeName("/" + c.bytes).mid(1));
+        }
+    }
+
+    // What a dialog gives holds no lone surrogate: its bytes are Qt's and read back as the same text.
+    const QString texts[] = {QStringLiteral("\uFEFF备份"), QStringLiteral("/tmp/x/\uFEFF备份"), QStringLiteral("\uFEFF"),
+                             QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("a\uFEFF"),
+                             QStringLiteral("\uFFFD\uFFFD"), QString::fromUcs4(U"\U00010080\U0001F600")};
+    for (const QString& text : texts) {
+        EXPECT_EQ(files::encodedPath(text), QFile::encodeName(text)) << text.toStdString();
+        EXPECT_EQ(files::decodedPath(files::encodedPath(text)), text) << text.toStdString();
+    }
+}
+
 // What a folder dialog gives for a folder whose name is no UTF-8 finds that folder; any other
 // path stays exactly as given.
 TEST(FileNames, aDialogsPathFindsTheFolderItMeant)
@@ -100,42 +160,58 @@ TEST(FileNames, aDialogsPathFindsTheFolderItMeant)
     for (const QByteArray name : {"\xB5\xBC\xB3\xF6", "\xB5\xBC", "\xC4\xE3", "a\\b"})
         ASSERT_EQ(::mkdir((base + '/' + name).constData(), 0755), 0);
     const QByteArray gbk = base + "/\xB5\xBC\xB3\xF6";
-    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk)).path, files::decodedPath(gbk));
-    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk + "/new.xml")).path, files::decodedPath(gbk) + "/new.xml");
-    EXPECT_EQ(files::writeFile(files::chosenPath(QFile::decodeName(gbk)).path, QStringLiteral("a.xml"), "written"), QString());
+    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk), files::ChosenKind::Folder).path, files::decodedPath(gbk));
+    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk + "/new.xml"), files::ChosenKind::File).path, files::decodedPath(gbk) + "/new.xml");
+    EXPECT_EQ(files::writeFile(files::chosenPath(QFile::decodeName(gbk), files::ChosenKind::Folder).path, QStringLiteral("a.xml"), "written"), QString());
     EXPECT_EQ(rawContent(gbk + "/a.xml"), QByteArray("written"));
 
     // Two folders that read alike: neither is guessed.
     const QString alike = QFile::decodeName(base + "/\xB5\xBC");
     EXPECT_EQ(alike, QFile::decodeName(base + "/\xC4\xE3"));
-    EXPECT_EQ(files::chosenPath(alike).path, QString());
+    EXPECT_EQ(files::chosenPath(alike, files::ChosenKind::Folder).path, QString());
     for (const QString& path : {root.filePath(QStringLiteral("a\\b")), root.filePath(QStringLiteral("a\\..\\x")),
                                 QStringLiteral("relative/path"), root.filePath(QStringLiteral("missing\uFFFD"))}) {
-        EXPECT_EQ(files::chosenPath(path).path, path);
-        EXPECT_EQ(files::chosenPath(path).refusal, QString());
+        EXPECT_EQ(files::chosenPath(path, files::ChosenKind::Folder).path, path);
+        EXPECT_EQ(files::chosenPath(path, files::ChosenKind::Folder).refusal, QString());
     }
 }
 
 // Where the entries of a folder show a part alike, none is taken and the refusal names what the
-// dialog showed; a name that holds U+FFFD itself is taken when nothing else shows alike.
+// dialog showed; a name that holds U+FFFD itself is taken when nothing else shows alike. Only
+// entries of the kind chosen count: folders for a folder choice and for every part above the last,
+// files for a file choice. A name starting with U+FEFF shows with it, as it does inside a path.
 TEST(FileNames, aPathThatTwoEntriesShowIsRefused)
 {
     const QByteArray literal = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"; // four U+FFFD
     const QByteArray backups = testing_support::kGbkBackupFolder;
+    const QByteArray marked = "\xEF\xBB\xBF" + backups; // U+FEFF before it
+    using Kind = files::ChosenKind;
     struct Case
     {
         const char* label;
         QList<QByteArray> folders; // made below the root
-        QByteArray shownAs;        // the folder the dialog showed (its bytes)
+        QByteArray shownAs;        // what the dialog showed (its bytes)
         QByteArray meant;          // what it names; "" when refused
+        Kind kind = Kind::File;
+        QList<QByteArray> plainFiles = {}; // made below the root
     };
     const Case cases[] = {
-        {"two GBK names alike", {"\xB5\xBC", "\xC4\xE3"}, "\xB5\xBC", ""},
-        {"a GBK name beside its look-alike", {backups, literal}, backups, ""},
-        {"the look-alike beside a GBK name", {backups, literal}, literal, ""},
-        {"a GBK name alone", {backups}, backups, backups},
-        {"the look-alike alone", {literal}, literal, literal},
-        {"below two folders alike", {backups, literal, backups + "/in"}, backups + "/in", ""},
+        {"two GBK names alike", {"\xB5\xBC", "\xC4\xE3"}, "\xB5\xBC/new.xml", ""},
+        {"a GBK name beside its look-alike", {backups, literal}, backups + "/new.xml", ""},
+        {"the look-alike beside a GBK name", {backups, literal}, literal + "/new.xml", ""},
+        {"a GBK name alone", {backups}, backups + "/new.xml", backups + "/new.xml"},
+        {"the look-alike alone", {literal}, literal + "/new.xml", literal + "/new.xml"},
+        {"below two folders alike", {backups, literal, backups + "/in"}, backups + "/in/new.xml", ""},
+        {"two GBK folders alike, chosen as a folder", {"\xB5\xBC", "\xC4\xE3"}, "\xB5\xBC", "", Kind::Folder},
+        {"a GBK folder beside a file shown alike", {backups}, backups, backups, Kind::Folder, {literal}},
+        {"the look-alike folder beside a GBK file", {literal}, literal, literal, Kind::Folder, {backups}},
+        {"a GBK folder above, beside a file shown alike", {backups}, backups + "/new.xml", backups + "/new.xml",
+         Kind::File, {literal}},
+        {"a GBK file beside a folder shown alike", {literal}, backups, backups, Kind::File, {backups}},
+        {"two GBK files alike", {}, "\xB5\xBC", "", Kind::File, {"\xB5\xBC", "\xC4\xE3"}},
+        {"a GBK name after U+FEFF", {marked}, marked + "/new.xml", marked + "/new.xml"},
+        {"a GBK name beside the same after U+FEFF", {backups, marked}, backups + "/new.xml", backups + "/new.xml"},
+        {"U+FEFF and a GBK name beside the same without", {backups, marked}, marked, marked, Kind::Folder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -145,14 +221,16 @@ TEST(FileNames, aPathThatTwoEntriesShowIsRefused)
         ASSERT_EQ(::mkdir(base.constData(), 0755), 0);
         for (const QByteArray& folder : c.folders)
             ASSERT_EQ(::mkdir((base + '/' + folder).constData(), 0755), 0);
-        const QString shown = QFile::decodeName(base + '/' + c.shownAs + "/new.xml");
-        const files::ChosenPath chosen = files::chosenPath(shown);
+        for (const QByteArray& file : c.plainFiles)
+            ASSERT_EQ(::close(::open((base + '/' + file).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644)), 0);
+        const QString shown = QFile::decodeName(base + '/' + c.shownAs);
+        const files::ChosenPath chosen = files::chosenPath(shown, c.kind);
         if (c.meant.isEmpty()) {
             EXPECT_EQ(chosen.path, QString());
             EXPECT_EQ(chosen.refusal,
                       testing_support::sameNameRefusal(QFile::decodeName(base + '/' + c.shownAs.split('/').first())));
         } else {
-            EXPECT_EQ(chosen.path, files::decodedPath(base + '/' + c.meant + "/new.xml"));
+            EXPECT_EQ(chosen.path, files::decodedPath(base + '/' + c.meant));
             EXPECT_EQ(chosen.refusal, QString());
         }
         testing_support::removePlantedFolders(root.path());
