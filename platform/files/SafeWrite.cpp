@@ -203,22 +203,17 @@ struct SafeWrite::Impl
     }
 
     // A fresh file beside the target, never through a link, locked for as long as it is written;
-    // a replaced file's mode is set on it before anything is written.
+    // a replaced file's mode is set on it before anything is written. A bounded number of names is
+    // tried; none of them is left behind.
     bool createTemporary(const Target& target)
     {
-        for (int attempt = 0; attempt < kTemporaryAttempts && temporary < 0; ++attempt) {
-            const QByteArray candidate = files::temporaryName();
-            temporary = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 0666);
-            if (temporary < 0 && errno != EEXIST)
-                return failWithSystemError(QStringLiteral("无法创建临时文件"));
-            if (temporary >= 0 && !lockTemporary(candidate))
-                closeDescriptor(temporary);
-            if (temporary >= 0)
-                temporaryName = candidate;
-        }
-        if (temporary < 0)
-            return fail(withSystemError(QStringLiteral("无法创建临时文件"), EEXIST));
+        Attempt attempt = Attempt::NameTaken;
+        for (int tried = 0; tried < kTemporaryAttempts && attempt == Attempt::NameTaken; ++tried)
+            attempt = tryTemporary(files::temporaryName());
+        if (attempt == Attempt::Failed)
+            return false;
+        if (attempt == Attempt::NameTaken)
+            return fail(QStringLiteral("无法创建临时文件：试过%1个名称，都已被占用").arg(kTemporaryAttempts));
         if (target.exists && ::fchmod(temporary, target.mode) != 0)
             return failAndDiscard(QStringLiteral("无法设置文件权限"));
         if (!device.open(temporary, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
@@ -229,11 +224,42 @@ struct SafeWrite::Impl
         return true;
     }
 
-    // Until the new temporary is locked, another writer's cleanup may take it for a leftover and
-    // remove it; then it no longer stands under its name and another name is tried.
-    bool lockTemporary(const QByteArray& candidate)
+    enum class Attempt { Made, NameTaken, Failed };
+
+    // Makes and locks candidate. Until it is locked, another writer's cleanup may take it for a
+    // leftover: it holds the lock while it looks and removes it; then the name no longer stands for
+    // this file and another name is tried. A lock the system refuses for good ends the attempts.
+    Attempt tryTemporary(const QByteArray& candidate)
     {
-        return ::flock(temporary, LOCK_EX | LOCK_NB) == 0 && nameStillOpens(folder, candidate.constData(), temporary);
+        temporary = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (temporary < 0) {
+            if (errno == EEXIST)
+                return Attempt::NameTaken;
+            failWithSystemError(QStringLiteral("无法创建临时文件"));
+            return Attempt::Failed;
+        }
+        if (::flock(temporary, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            dropCandidate(candidate);
+            if (code == EWOULDBLOCK)
+                return Attempt::NameTaken;
+            fail(withSystemError(QStringLiteral("无法锁定临时文件"), code));
+            return Attempt::Failed;
+        }
+        if (!nameStillOpens(folder, candidate.constData(), temporary)) {
+            closeDescriptor(temporary);
+            return Attempt::NameTaken;
+        }
+        temporaryName = candidate;
+        return Attempt::Made;
+    }
+
+    // Removes candidate when it is still this unlocked file, and closes it.
+    void dropCandidate(const QByteArray& candidate)
+    {
+        if (nameStillOpens(folder, candidate.constData(), temporary))
+            ::unlinkat(folder, candidate.constData(), 0);
+        closeDescriptor(temporary);
     }
 
     bool failAndDiscard(const QString& what)

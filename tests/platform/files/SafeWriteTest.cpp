@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using testing_support::readFileBytes;
@@ -452,6 +454,47 @@ TEST_F(SafeWriteReplaces, throughAProducerThatOpensThePathByName)
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
     EXPECT_EQ(readFileBytes(inFolder(kName)), "written by name");
     EXPECT_EQ(entriesOf(folder()), QStringList{kName});
+}
+
+// A writer whose temporaries cannot be locked (strace makes every flock fail): where another
+// process holds each lock it gives up after a bounded number of names, where the system refuses
+// locks it gives up at once; either way it says why and leaves nothing in the folder.
+TEST(SafeWriteTemporaries, thatCannotBeLockedAreRemovedAndTheWriterGivesUpWithItsReason)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    QProcessEnvironment tracedEnvironment = QProcessEnvironment::systemEnvironment();
+    tracedEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),
+                             tracedEnvironment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    const struct
+    {
+        const char* error;
+        QString reason;
+        int triesPerWrite; // names tried by each of the child's two writes
+    } cases[] = {
+        {"EAGAIN", QStringLiteral("无法创建临时文件：试过100个名称，都已被占用"), 100},
+        {"ENOLCK", QStringLiteral("无法锁定临时文件：") + QString::fromLocal8Bit(std::strerror(ENOLCK)), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("chosen"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFileBytes(root.filePath(QStringLiteral("source")), "content");
+        const QString trace = root.filePath(QStringLiteral("trace"));
+        QProcess child;
+        child.setProcessEnvironment(tracedEnvironment);
+        child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                             QStringLiteral("-e"), QStringLiteral("trace=flock"), QStringLiteral("-e"),
+                             QStringLiteral("inject=flock:error=%1").arg(QLatin1String(c.error)),
+                             QStringLiteral(QM_SAFE_WRITE_CHILD), folder, kName, root.filePath(QStringLiteral("source"))});
+        ASSERT_TRUE(child.waitForFinished(-1));
+        EXPECT_EQ(child.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardError()).trimmed(), c.reason);
+        EXPECT_EQ(entriesOf(folder), QStringList());
+        EXPECT_EQ(readFileBytes(trace).count("flock("), 2 * c.triesPerWrite);
+    }
 }
 
 // A writer killed by SIGKILL at each rename, fsync and unlink it makes, one after the other, until a
