@@ -398,6 +398,89 @@ TEST_F(SafeWriteFixture, removesOnlyTheTemporariesKilledWritersLeft)
     EXPECT_FALSE(entriesOf(folder()).contains(stale));
 }
 
+using SafeWriteThroughALink = SafeWriteFixture;
+
+// A settings file kept elsewhere through a link at its name: the file the link (or a chain of
+// links) ends in is written atomically in its own folder, keeping its mode, and every link stays as
+// it was. A dangling link gets the file made where it points. A link ending in a folder, a special
+// file, nowhere (a loop) or a read-only file is refused and nothing changes. An export, writing
+// with the default, still refuses every link.
+TEST_F(SafeWriteThroughALink, writesTheFileTheLinkEndsInAndKeepsTheLink)
+{
+    const auto link = [](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const QString other = root.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    writeFileBytes(outside(QStringLiteral("kept.ini")), "old");
+    ::chmod(QFile::encodeName(outside(QStringLiteral("kept.ini"))).constData(), 0640);
+    writeFileBytes(outside(QStringLiteral("read-only.ini")), "old");
+    ::chmod(QFile::encodeName(outside(QStringLiteral("read-only.ini"))).constData(), 0444);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside(QStringLiteral("pipe"))).constData(), 0644), 0);
+    struct Case
+    {
+        const char* label;
+        std::function<void()> plant; // puts the link "set.ini" into the chosen folder
+        QString written;             // the file that gets the content; "" when refused
+        QString reason = {};
+    };
+    const QString name = QStringLiteral("set.ini");
+    const QString at = inFolder(name);
+    const Case cases[] = {
+        {"an absolute link", [&] { link(outside(QStringLiteral("kept.ini")), at); }, outside(QStringLiteral("kept.ini"))},
+        {"a relative link", [&] { link(QStringLiteral("../outside/kept.ini"), at); }, outside(QStringLiteral("kept.ini"))},
+        {"a chain of links",
+         [&] {
+             link(QStringLiteral("../outside/kept.ini"), other + QStringLiteral("/second"));
+             link(QStringLiteral("../other/second"), at);
+         },
+         outside(QStringLiteral("kept.ini"))},
+        {"a dangling link", [&] { link(outside(QStringLiteral("made.ini")), at); }, outside(QStringLiteral("made.ini"))},
+        {"a link to a folder", [&] { link(root.filePath(QStringLiteral("outside")), at); }, QString(),
+         QStringLiteral("链接指向的是一个文件夹")},
+        {"a link to a folder ending in \"/\"", [&] { link(outside(QString()), at); }, QString(),
+         QStringLiteral("链接指向的是一个文件夹")},
+        {"a link ending in a folder's name", [&] { link(QStringLiteral("../outside/.."), at); }, QString(),
+         QStringLiteral("链接指向的是一个文件夹")},
+        {"a link to a pipe", [&] { link(outside(QStringLiteral("pipe")), at); }, QString(),
+         QStringLiteral("链接指向的是一个特殊文件")},
+        {"a loop of links",
+         [&] {
+             link(at, other + QStringLiteral("/loop"));
+             link(other + QStringLiteral("/loop"), at);
+         },
+         QString(), QStringLiteral("链接过多或形成循环")},
+        {"a link to a read-only file", [&] { link(outside(QStringLiteral("read-only.ini")), at); }, QString(),
+         QStringLiteral("文件是只读的")},
+        {"a dangling link into a missing folder", [&] { link(root.filePath(QStringLiteral("gone/set.ini")), at); },
+         QString(), QStringLiteral("无法打开文件夹：") + QString::fromLocal8Bit(std::strerror(ENOENT))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.plant();
+        const QStringList before = entriesOf(folder()) + entriesOf(root.filePath(QStringLiteral("outside")))
+            + entriesOf(other);
+        const QString pointsTo = QFileInfo(at).symLinkTarget();
+        EXPECT_EQ(files::writeFile(folder(), name, "new content"), QStringLiteral("该名称已是一个链接"));
+        EXPECT_EQ(files::writeFile(folder(), name, "new content", files::LinkAtName::WriteTarget), c.reason);
+        EXPECT_EQ(QFileInfo(at).symLinkTarget(), pointsTo);
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(readFileBytes(c.written), "new content");
+            EXPECT_EQ(readFileBytes(at), "new content");
+        }
+        QStringList after = entriesOf(folder()) + entriesOf(root.filePath(QStringLiteral("outside"))) + entriesOf(other);
+        if (c.written == outside(QStringLiteral("made.ini")))
+            after.removeOne(QStringLiteral("made.ini"));
+        EXPECT_EQ(after, before);
+        for (const QString& planted : {at, other + QStringLiteral("/second"), other + QStringLiteral("/loop"),
+                                       outside(QStringLiteral("made.ini"))})
+            QFile::remove(planted);
+        writeFileBytes(outside(QStringLiteral("kept.ini")), "old");
+    }
+    EXPECT_EQ(modeOf(outside(QStringLiteral("kept.ini"))), mode_t(0640));
+    EXPECT_EQ(readFileBytes(outside(QStringLiteral("read-only.ini"))), "old");
+}
+
 using SafeWriteReplaces = SafeWriteFixture;
 
 TEST_F(SafeWriteReplaces, anOldFileOnlyWithACompleteNewOne)
