@@ -5,7 +5,9 @@
 // over the target; then the folder is flushed. Until the rename the old file stays as it was; on
 // any failure the temporary is removed. All of it works relative to the folder opened once, so
 // nothing is ever written outside it: a link at the target (dangling or not) or a folder there is
-// refused, and the temporary is created exclusively and never through a link.
+// refused, and the temporary is created exclusively and never through a link. Only a write that
+// asks to go through a link (LinkAtName::WriteTarget) follows it first and then works the same way
+// in the folder of the file it ends in.
 //
 // A new file gets the usual mode (0666 less the umask); a replaced file keeps its mode. A file
 // marked read-only (no owner write permission, or not writable for this user) is never replaced.
