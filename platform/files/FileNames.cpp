@@ -74,10 +74,11 @@ bool isEscapedByte(const QString& path, qsizetype i)
 // would drop a U+FEFF at its start.
 QString shownName(const QByteArray& entry) { return QFile::decodeName("/" + entry).mid(1); }
 
-bool isFolderEntry(const QByteArray& folder, const QByteArray& entry)
+// Whether a folder stands at the native path (links followed).
+bool isFolderAt(const QByteArray& path)
 {
     struct stat status;
-    return ::stat((folder + '/' + entry).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The entries of folder of the kind asked for that a dialog shows as name.
@@ -85,7 +86,7 @@ QList<QByteArray> entriesShownAs(const QByteArray& folder, const QString& name, 
 {
     QList<QByteArray> found;
     for (const QByteArray& entry : entryNames(folder))
-        if (shownName(entry) == name && isFolderEntry(folder, entry) == (kind == ChosenKind::Folder))
+        if (shownName(entry) == name && isFolderAt(folder + '/' + entry) == (kind == ChosenKind::Folder))
             found << entry;
     return found;
 }
@@ -139,11 +140,7 @@ bool exists(const QString& path)
     return ::stat(encodedPath(path).constData(), &status) == 0;
 }
 
-bool isFolder(const QString& path)
-{
-    struct stat status;
-    return ::stat(encodedPath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
+bool isFolder(const QString& path) { return isFolderAt(encodedPath(path)); }
 
 QList<QByteArray> entryNames(const QByteArray& folder)
 {
