@@ -43,6 +43,26 @@ qsizetype validSequenceLength(const uchar* bytes, qsizetype left)
     return length;
 }
 
+// The code point of the valid sequence of length bytes at bytes. Decoded here rather than by
+// QString::fromUtf8, which drops U+FEFF at the start of what it decodes as a byte order mark.
+char32_t codePoint(const uchar* bytes, qsizetype length)
+{
+    char32_t point = length == 1 ? bytes[0] : bytes[0] & (0x7F >> length);
+    for (qsizetype i = 1; i < length; ++i)
+        point = (point << 6) | (bytes[i] & 0x3F);
+    return point;
+}
+
+void appendCodePoint(QString& text, char32_t point)
+{
+    if (QChar::requiresSurrogates(point)) {
+        text.append(QChar(QChar::highSurrogate(point)));
+        text.append(QChar(QChar::lowSurrogate(point)));
+    } else {
+        text.append(QChar(char16_t(point)));
+    }
+}
+
 // An escaped byte: a low surrogate U+DC80-U+DCFF that no high surrogate pairs with.
 bool isEscapedByte(const QString& path, qsizetype i)
 {
@@ -50,12 +70,23 @@ bool isEscapedByte(const QString& path, qsizetype i)
     return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF && (i == 0 || !path.at(i - 1).isHighSurrogate());
 }
 
-// The entries of folder that QFile::decodeName shows as name.
-QList<QByteArray> entriesShownAs(const QByteArray& folder, const QString& name)
+// An entry as a dialog shows it: decoded as part of its path. QFile::decodeName of the name alone
+// would drop a U+FEFF at its start.
+QString shownName(const QByteArray& entry) { return QFile::decodeName("/" + entry).mid(1); }
+
+// Whether a folder stands at the native path (links followed).
+bool isFolderAt(const QByteArray& path)
+{
+    struct stat status;
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The entries of folder of the kind asked for that a dialog shows as name.
+QList<QByteArray> entriesShownAs(const QByteArray& folder, const QString& name, ChosenKind kind)
 {
     QList<QByteArray> found;
     for (const QByteArray& entry : entryNames(folder))
-        if (QFile::decodeName(entry) == name)
+        if (shownName(entry) == name && isFolderAt(folder + '/' + entry) == (kind == ChosenKind::Folder))
             found << entry;
     return found;
 }
@@ -80,7 +111,7 @@ QString decodedPath(const QByteArray& bytes)
             path.append(QChar(char16_t(kEscapeBase + data[i])));
             ++i;
         } else {
-            path.append(QString::fromUtf8(bytes.constData() + i, length));
+            appendCodePoint(path, codePoint(data + i, length));
             i += length;
         }
     }
@@ -109,11 +140,7 @@ bool exists(const QString& path)
     return ::stat(encodedPath(path).constData(), &status) == 0;
 }
 
-bool isFolder(const QString& path)
-{
-    struct stat status;
-    return ::stat(encodedPath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
+bool isFolder(const QString& path) { return isFolderAt(encodedPath(path)); }
 
 QList<QByteArray> entryNames(const QByteArray& folder)
 {
@@ -130,7 +157,7 @@ QList<QByteArray> entryNames(const QByteArray& folder)
     return names;
 }
 
-ChosenPath chosenPath(const QString& path)
+ChosenPath chosenPath(const QString& path, ChosenKind kind)
 {
     const QStringList parts = path.split(u'/');
     QByteArray resolved;
@@ -140,7 +167,8 @@ ChosenPath chosenPath(const QString& path)
         const QByteArray parent = i == 0 ? QByteArray(".") : resolved.isEmpty() ? QByteArray("/") : resolved;
         QByteArray bytes = encodedPath(part);
         if (part.contains(QChar::ReplacementCharacter)) {
-            const QList<QByteArray> entries = entriesShownAs(parent, part);
+            const bool last = i == parts.size() - 1;
+            const QList<QByteArray> entries = entriesShownAs(parent, part, last ? kind : ChosenKind::Folder);
             if (entries.size() > 1)
                 return {QString(), sameNameRefusal(parts.mid(0, i + 1).join(u'/'))};
             if (entries.size() == 1)

@@ -107,6 +107,66 @@ void closeDescriptor(int& fd)
     fd = -1;
 }
 
+// A folder and a name in it, as the system's bytes.
+struct Place
+{
+    QByteArray folder;
+    QByteArray name;
+};
+
+// The most links followed from the name before giving up, as the system's own limit.
+constexpr int kMostLinks = 40;
+
+// Where the link at path points, as written in it; "" when path is no link that can be read.
+QByteArray linkText(const QByteArray& path, qsizetype size)
+{
+    QByteArray text(std::max<qsizetype>(size, 1) + 1, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.constData(), text.data(), size_t(text.size()));
+        if (length < 0)
+            return {};
+        if (length < text.size())
+            return text.left(length);
+        text.resize(text.size() * 2); // the link changed meanwhile and grew
+    }
+}
+
+// The place the link's text names, a relative one read from the folder the link stands in.
+Place placeNamed(const Place& link, const QByteArray& text)
+{
+    const qsizetype slash = text.lastIndexOf('/');
+    if (slash < 0)
+        return {link.folder, text};
+    const QByteArray folder = slash == 0 ? QByteArray("/") : text.left(slash);
+    return {text.startsWith('/') ? folder : link.folder + '/' + folder, text.mid(slash + 1)};
+}
+
+// Follows the links at place to the file they end in; "" on success, else why no file there can
+// be written. What cannot be looked at is left to the writer, which says why.
+QString followLinks(Place& place)
+{
+    for (int followed = 0;; ++followed) {
+        if (place.name.isEmpty() || place.name == "." || place.name == "..")
+            return QStringLiteral("链接指向的是一个文件夹");
+        struct stat status;
+        if (::lstat((place.folder + '/' + place.name).constData(), &status) != 0)
+            return {};
+        if (!S_ISLNK(status.st_mode)) {
+            if (followed > 0 && S_ISDIR(status.st_mode))
+                return QStringLiteral("链接指向的是一个文件夹");
+            if (followed > 0 && !S_ISREG(status.st_mode))
+                return QStringLiteral("链接指向的是一个特殊文件");
+            return {};
+        }
+        if (followed == kMostLinks)
+            return QStringLiteral("链接过多或形成循环");
+        const QByteArray text = linkText(place.folder + '/' + place.name, qsizetype(status.st_size));
+        if (text.isEmpty())
+            return {};
+        place = placeNamed(place, text);
+    }
+}
+
 // What stands at the target: nothing, or a plain file that may be replaced (with its mode).
 struct Target
 {
@@ -165,14 +225,19 @@ struct SafeWrite::Impl
     }
     bool failWithSystemError(const QString& what) { return fail(withSystemError(what, errno)); }
 
-    bool open(const QString& folderPath, const QString& fileName)
+    bool open(const QString& folderPath, const QString& fileName, LinkAtName link)
     {
         const QString problem = nameProblem(fileName);
         if (!problem.isEmpty())
             return fail(problem);
-        name = encodedPath(fileName);
-        folder = ::open(encodedPath(folderPath.isEmpty() ? QStringLiteral(".") : folderPath).constData(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        Place place{encodedPath(folderPath.isEmpty() ? QStringLiteral(".") : folderPath), encodedPath(fileName)};
+        if (link == LinkAtName::WriteTarget) {
+            const QString refusal = followLinks(place);
+            if (!refusal.isEmpty())
+                return fail(refusal);
+        }
+        name = place.name;
+        folder = ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0)
             return failWithSystemError(QStringLiteral("无法打开文件夹"));
         removeStaleTemporaries(folder);
@@ -203,22 +268,17 @@ struct SafeWrite::Impl
     }
 
     // A fresh file beside the target, never through a link, locked for as long as it is written;
-    // a replaced file's mode is set on it before anything is written.
+    // a replaced file's mode is set on it before anything is written. A bounded number of names is
+    // tried; none of them is left behind.
     bool createTemporary(const Target& target)
     {
-        for (int attempt = 0; attempt < kTemporaryAttempts && temporary < 0; ++attempt) {
-            const QByteArray candidate = files::temporaryName();
-            temporary = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 0666);
-            if (temporary < 0 && errno != EEXIST)
-                return failWithSystemError(QStringLiteral("无法创建临时文件"));
-            if (temporary >= 0 && !lockTemporary(candidate))
-                closeDescriptor(temporary);
-            if (temporary >= 0)
-                temporaryName = candidate;
-        }
-        if (temporary < 0)
-            return fail(withSystemError(QStringLiteral("无法创建临时文件"), EEXIST));
+        Attempt attempt = Attempt::NameTaken;
+        for (int tried = 0; tried < kTemporaryAttempts && attempt == Attempt::NameTaken; ++tried)
+            attempt = tryTemporary(files::temporaryName());
+        if (attempt == Attempt::Failed)
+            return false;
+        if (attempt == Attempt::NameTaken)
+            return fail(QStringLiteral("无法创建临时文件：试过%1个名称，都已被占用").arg(kTemporaryAttempts));
         if (target.exists && ::fchmod(temporary, target.mode) != 0)
             return failAndDiscard(QStringLiteral("无法设置文件权限"));
         if (!device.open(temporary, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
@@ -229,11 +289,42 @@ struct SafeWrite::Impl
         return true;
     }
 
-    // Until the new temporary is locked, another writer's cleanup may take it for a leftover and
-    // remove it; then it no longer stands under its name and another name is tried.
-    bool lockTemporary(const QByteArray& candidate)
+    enum class Attempt { Made, NameTaken, Failed };
+
+    // Makes and locks candidate. Until it is locked, another writer's cleanup may take it for a
+    // leftover: it holds the lock while it looks and removes it; then the name no longer stands for
+    // this file and another name is tried. A lock the system refuses for good ends the attempts.
+    Attempt tryTemporary(const QByteArray& candidate)
     {
-        return ::flock(temporary, LOCK_EX | LOCK_NB) == 0 && nameStillOpens(folder, candidate.constData(), temporary);
+        temporary = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (temporary < 0) {
+            if (errno == EEXIST)
+                return Attempt::NameTaken;
+            failWithSystemError(QStringLiteral("无法创建临时文件"));
+            return Attempt::Failed;
+        }
+        if (::flock(temporary, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            dropCandidate(candidate);
+            if (code == EWOULDBLOCK)
+                return Attempt::NameTaken;
+            fail(withSystemError(QStringLiteral("无法锁定临时文件"), code));
+            return Attempt::Failed;
+        }
+        if (!nameStillOpens(folder, candidate.constData(), temporary)) {
+            closeDescriptor(temporary);
+            return Attempt::NameTaken;
+        }
+        temporaryName = candidate;
+        return Attempt::Made;
+    }
+
+    // Removes candidate when it is still this unlocked file, and closes it.
+    void dropCandidate(const QByteArray& candidate)
+    {
+        if (nameStillOpens(folder, candidate.constData(), temporary))
+            ::unlinkat(folder, candidate.constData(), 0);
+        closeDescriptor(temporary);
     }
 
     bool failAndDiscard(const QString& what)
@@ -274,9 +365,9 @@ struct SafeWrite::Impl
     }
 };
 
-SafeWrite::SafeWrite(const QString& folder, const QString& name) : d(std::make_unique<Impl>())
+SafeWrite::SafeWrite(const QString& folder, const QString& name, LinkAtName link) : d(std::make_unique<Impl>())
 {
-    d->open(folder, name);
+    d->open(folder, name, link);
 }
 
 SafeWrite::~SafeWrite() = default;
@@ -296,9 +387,9 @@ void SafeWrite::discard() { d->discard(); }
 
 QString SafeWrite::errorString() const { return d->error; }
 
-QString writeFile(const QString& folder, const QString& name, const QByteArray& content)
+QString writeFile(const QString& folder, const QString& name, const QByteArray& content, LinkAtName link)
 {
-    SafeWrite file(folder, name);
+    SafeWrite file(folder, name, link);
     if (!file.isOpen())
         return file.errorString();
     if (file.device()->write(content) != content.size())

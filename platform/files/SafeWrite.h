@@ -5,7 +5,9 @@
 // over the target; then the folder is flushed. Until the rename the old file stays as it was; on
 // any failure the temporary is removed. All of it works relative to the folder opened once, so
 // nothing is ever written outside it: a link at the target (dangling or not) or a folder there is
-// refused, and the temporary is created exclusively and never through a link.
+// refused, and the temporary is created exclusively and never through a link. Only a write that
+// asks to go through a link (LinkAtName::WriteTarget) follows it first and then works the same way
+// in the folder of the file it ends in.
 //
 // A new file gets the usual mode (0666 less the umask); a replaced file keeps its mode. A file
 // marked read-only (no owner write permission, or not writable for this user) is never replaced.
@@ -36,13 +38,26 @@ struct FolderAndName
 };
 FolderAndName splitPath(const QString& path);
 
+// What a write does with a link at the name. An export refuses it: the file it names is the one the
+// operator chose. A settings file may be kept elsewhere through a link at its name: then the file the
+// link ends in (through a chain of links, each relative one read from its own folder) is written, in
+// its own folder with a temporary beside it, and every link stays as it is. A dangling link gets its
+// file made where it points. A link ending in a folder or a special file is refused ("链接指向的是一个
+// 文件夹", "链接指向的是一个特殊文件"), and so is a chain of more than 40 links, a loop included
+// ("链接过多或形成循环"); the file it ends in is refused as any target is (read-only, say).
+enum class LinkAtName
+{
+    Refuse,
+    WriteTarget,
+};
+
 // One file on its way into a folder. The constructor checks the name and the target and makes the
 // temporary; the producer then writes into device() or opens path(); commit() puts the file in
 // place. A SafeWrite destroyed without commit() removes its temporary and leaves the target alone.
 class SafeWrite
 {
 public:
-    SafeWrite(const QString& folder, const QString& name);
+    SafeWrite(const QString& folder, const QString& name, LinkAtName link = LinkAtName::Refuse);
     ~SafeWrite();
     SafeWrite(const SafeWrite&) = delete;
     SafeWrite& operator=(const SafeWrite&) = delete;
@@ -71,6 +86,7 @@ private:
 
 // Writes content as the file name in folder through a SafeWrite. Returns "" on success, otherwise
 // the reason.
-QString writeFile(const QString& folder, const QString& name, const QByteArray& content);
+QString writeFile(const QString& folder, const QString& name, const QByteArray& content,
+                  LinkAtName link = LinkAtName::Refuse);
 
 } // namespace files

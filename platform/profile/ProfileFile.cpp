@@ -263,8 +263,10 @@ bool ProfileFile::save() const
     QByteArray content;
     for (const Line& line : m_lines)
         content += line.bytes + line.end;
+    // A settings file may be kept elsewhere through a link at its name: the file it points to is
+    // written and the link kept.
     const files::FolderAndName place = files::splitPath(m_path);
-    m_error = files::writeFile(place.folder, place.name, content);
+    m_error = files::writeFile(place.folder, place.name, content, files::LinkAtName::WriteTarget);
     return m_error.isEmpty();
 }
 

@@ -5,9 +5,10 @@
 // - a missing file, section or key reads as missing (the caller's default);
 // - a write replaces the key's value in its line, adds a missing key after the last line of its
 //   section and a missing section at the end of the file; every other line keeps its bytes;
-// - the file is written atomically; a name or value whose bytes hold a carriage return, a line feed
-//   or NUL is refused, since it would put further lines (keys, sections) into the file, and so is a
-//   section or key name that would not read back as itself (see setValue).
+// - the file is written atomically, through a link at its name into the file the link points to
+//   (the link kept); a name or value whose bytes hold a carriage return, a line feed or NUL is
+//   refused, since it would put further lines (keys, sections) into the file, and so is a section
+//   or key name that would not read back as itself (see setValue).
 // Lines starting with ";" are comments. Values are not unquoted.
 #include <QByteArray>
 #include <QString>

@@ -11,11 +11,11 @@ namespace {
 
 // The dialog's result as the entry it showed; a refusal is shown under the title of the window
 // that asked (the dialog's caption when it has none).
-FileChoice chosen(QWidget* parent, const QString& caption, const QString& shown)
+FileChoice chosen(QWidget* parent, const QString& caption, const QString& shown, files::ChosenKind kind)
 {
     if (shown.isEmpty())
         return {};
-    const files::ChosenPath entry = files::chosenPath(shown);
+    const files::ChosenPath entry = files::chosenPath(shown, kind);
     if (entry.refusal.isEmpty())
         return {entry.path, false};
     const QString title = parent ? parent->window()->windowTitle() : QString();
@@ -27,17 +27,20 @@ FileChoice chosen(QWidget* parent, const QString& caption, const QString& shown)
 
 FileChoice chooseFolder(QWidget* parent, const QString& caption, const QString& start)
 {
-    return chosen(parent, caption, DialogService::instance().existingDirectory(parent, caption, start));
+    return chosen(parent, caption, DialogService::instance().existingDirectory(parent, caption, start),
+                  files::ChosenKind::Folder);
 }
 
 FileChoice chooseFileToOpen(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
 {
-    return chosen(parent, caption, DialogService::instance().openFileName(parent, caption, start, filter));
+    return chosen(parent, caption, DialogService::instance().openFileName(parent, caption, start, filter),
+                  files::ChosenKind::File);
 }
 
 FileChoice chooseFileToSave(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
 {
-    return chosen(parent, caption, DialogService::instance().saveFileName(parent, caption, start, filter));
+    return chosen(parent, caption, DialogService::instance().saveFileName(parent, caption, start, filter),
+                  files::ChosenKind::File);
 }
 
 } // namespace services

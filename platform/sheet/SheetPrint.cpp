@@ -75,7 +75,7 @@ QString chosenPdfFile(const QString& shown)
 {
     if (shown.isEmpty())
         return shown;
-    const files::ChosenPath chosen = files::chosenPath(shown);
+    const files::ChosenPath chosen = files::chosenPath(shown, files::ChosenKind::File);
     if (!chosen.refusal.isEmpty())
         throw Error(PrintFailed, chosen.refusal);
     return chosen.path;

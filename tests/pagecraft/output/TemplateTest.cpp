@@ -7,6 +7,7 @@
 #include "platform/profile/ProfileFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -83,6 +84,26 @@ TEST_F(Template, aLayoutReadIntoAnotherReportGivesTheSameLayout)
     EXPECT_EQ(read->ColHeader()->GetText(3, 1)->stringX, QStringLiteral("H3"));
     EXPECT_FALSE(computed.isEmpty()); // the pages were computed again
     EXPECT_GT(read->pages(), 0);
+}
+
+// A template kept elsewhere through a link: saving over it writes the file the link points to and
+// keeps the link; reading through the link gives the saved layout.
+TEST_F(Template, aTemplateKeptElsewhereThroughALinkIsSavedThereAndTheLinkKept)
+{
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("shared")));
+    const QString kept = path("shared/layout.txt");
+    auto older = fixtures::report({2, 20, 3000}, 5000, 5000, Landscape);
+    ASSERT_TRUE(older->SaveTemplate(kept));
+    ASSERT_TRUE(QFile::link(kept, path()));
+    ASSERT_TRUE(sample()->SaveTemplate(path()));
+    EXPECT_EQ(QFileInfo(path()).symLinkTarget(), kept);
+    EXPECT_EQ(profile::ProfileFile(kept).value(u"page", u"leftmargin", QString()), QStringLiteral("100"));
+    auto read = fixtures::report({3, 20, 3000}, 5000, 5000, Landscape);
+    ASSERT_TRUE(read->ReadTemplate(path()));
+    EXPECT_EQ(read->width(), 11906);
+    EXPECT_EQ(read->Header()->GetText(QStringLiteral("b"))->stringX, QStringLiteral("second"));
+    EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("layout.txt"), QStringLiteral("shared")}));
 }
 
 TEST_F(Template, aNewFileHoldsItsSectionsInOrder)

@@ -13,12 +13,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using testing_support::readFileBytes;
@@ -90,6 +93,65 @@ TEST(FileNames, everyByteSequenceComesBackUnchanged)
     EXPECT_EQ(files::decodedPath("\xB5\xBC"), QString(QChar(0xDCB5)) + QChar(0xDCBC));
 }
 
+// U+FEFF is an ordinary character of a name wherever it stands: QString::fromUtf8 and
+// QFile::decodeName drop it at the start of what they decode, so a name that starts with it would
+// turn into another name. Each name reads as Qt shows it inside a path (as a dialog lists it) and
+// comes back byte for byte; a text a dialog or the operator gives comes back from its bytes.
+TEST(FileNames, aByteOrderMarkAnywhereAndEveryMalformedSequenceComeBackUnchanged)
+{
+    const auto escaped = [](std::initializer_list<uchar> bytes) {
+        QString text;
+        for (const uchar byte : bytes)
+            text += QChar(char16_t(0xDC00 + byte));
+        return text;
+    };
+    const struct
+    {
+        const char* label;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"U+FEFF at the start", "\xEF\xBB\xBF备份", QStringLiteral("\uFEFF备份")},
+        {"U+FEFF inside", "备\xEF\xBB\xBF份", QStringLiteral("备\uFEFF份")},
+        {"U+FEFF at the end", "备份\xEF\xBB\xBF", QStringLiteral("备份\uFEFF")},
+        {"U+FEFF alone", "\xEF\xBB\xBF", QStringLiteral("\uFEFF")},
+        {"U+FEFF twice", "\xEF\xBB\xBF\xEF\xBB\xBF", QStringLiteral("\uFEFF\uFEFF")},
+        {"U+FEFF after a GBK name", "\xB1\xB8\xB7\xDD\xEF\xBB\xBF", escaped({0xB1, 0xB8, 0xB7, 0xDD}) + QChar(0xFEFF)},
+        {"U+FEFF in a path", "/tmp/\xEF\xBB\xBF备份/\xEF\xBB\xBF", QStringLiteral("/tmp/\uFEFF备份/\uFEFF")},
+        {"a cut U+FEFF", "\xEF\xBB", escaped({0xEF, 0xBB})},
+        {"GBK", "\xB1\xB8\xB7\xDD", escaped({0xB1, 0xB8, 0xB7, 0xDD})},
+        {"lone continuation bytes", "\x80\xBF" "a", escaped({0x80, 0xBF}) + QLatin1Char('a')},
+        {"overlong forms", "\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF",
+         escaped({0xC0, 0xAF, 0xE0, 0x80, 0xAF, 0xF0, 0x80, 0x80, 0xAF})},
+        {"surrogates in UTF-8", "\xED\xA0\xBD\xED\xB8\x80", escaped({0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80})},
+        {"four bytes", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+         QString::fromUcs4(U"\U0001F600\U0010FFFF")},
+        // U+10080 is the pair D800 DC80: its second half is no escaped byte, the byte after it is.
+        {"a pair ending in U+DC80, then 0x80", "\xF0\x90\x82\x80\x80", QString::fromUcs4(U"\U00010080") + escaped({0x80})},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", escaped({0xF4, 0x90, 0x80, 0x80})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(files::decodedPath(c.bytes), c.text);
+        EXPECT_EQ(files::encodedPath(c.text), c.bytes);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(c.bytes);
+        if (!utf8.hasError()) { // valid UTF-8 reads as Qt lists the name inside a folder
+            EXPECT_EQ(c.text, decoded);
+            EXPECT_EQ(c.text, QFile::decodeName("/" + c.bytes).mid(1));
+        }
+    }
+
+    // What a dialog gives holds no lone surrogate: its bytes are Qt's and read back as the same text.
+    const QString texts[] = {QStringLiteral("\uFEFF备份"), QStringLiteral("/tmp/x/\uFEFF备份"), QStringLiteral("\uFEFF"),
+                             QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("a\uFEFF"),
+                             QStringLiteral("\uFFFD\uFFFD"), QString::fromUcs4(U"\U00010080\U0001F600")};
+    for (const QString& text : texts) {
+        EXPECT_EQ(files::encodedPath(text), QFile::encodeName(text)) << text.toStdString();
+        EXPECT_EQ(files::decodedPath(files::encodedPath(text)), text) << text.toStdString();
+    }
+}
+
 // What a folder dialog gives for a folder whose name is no UTF-8 finds that folder; any other
 // path stays exactly as given.
 TEST(FileNames, aDialogsPathFindsTheFolderItMeant)
@@ -100,42 +162,58 @@ TEST(FileNames, aDialogsPathFindsTheFolderItMeant)
     for (const QByteArray name : {"\xB5\xBC\xB3\xF6", "\xB5\xBC", "\xC4\xE3", "a\\b"})
         ASSERT_EQ(::mkdir((base + '/' + name).constData(), 0755), 0);
     const QByteArray gbk = base + "/\xB5\xBC\xB3\xF6";
-    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk)).path, files::decodedPath(gbk));
-    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk + "/new.xml")).path, files::decodedPath(gbk) + "/new.xml");
-    EXPECT_EQ(files::writeFile(files::chosenPath(QFile::decodeName(gbk)).path, QStringLiteral("a.xml"), "written"), QString());
+    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk), files::ChosenKind::Folder).path, files::decodedPath(gbk));
+    EXPECT_EQ(files::chosenPath(QFile::decodeName(gbk + "/new.xml"), files::ChosenKind::File).path, files::decodedPath(gbk) + "/new.xml");
+    EXPECT_EQ(files::writeFile(files::chosenPath(QFile::decodeName(gbk), files::ChosenKind::Folder).path, QStringLiteral("a.xml"), "written"), QString());
     EXPECT_EQ(rawContent(gbk + "/a.xml"), QByteArray("written"));
 
     // Two folders that read alike: neither is guessed.
     const QString alike = QFile::decodeName(base + "/\xB5\xBC");
     EXPECT_EQ(alike, QFile::decodeName(base + "/\xC4\xE3"));
-    EXPECT_EQ(files::chosenPath(alike).path, QString());
+    EXPECT_EQ(files::chosenPath(alike, files::ChosenKind::Folder).path, QString());
     for (const QString& path : {root.filePath(QStringLiteral("a\\b")), root.filePath(QStringLiteral("a\\..\\x")),
                                 QStringLiteral("relative/path"), root.filePath(QStringLiteral("missing\uFFFD"))}) {
-        EXPECT_EQ(files::chosenPath(path).path, path);
-        EXPECT_EQ(files::chosenPath(path).refusal, QString());
+        EXPECT_EQ(files::chosenPath(path, files::ChosenKind::Folder).path, path);
+        EXPECT_EQ(files::chosenPath(path, files::ChosenKind::Folder).refusal, QString());
     }
 }
 
 // Where the entries of a folder show a part alike, none is taken and the refusal names what the
-// dialog showed; a name that holds U+FFFD itself is taken when nothing else shows alike.
+// dialog showed; a name that holds U+FFFD itself is taken when nothing else shows alike. Only
+// entries of the kind chosen count: folders for a folder choice and for every part above the last,
+// files for a file choice. A name starting with U+FEFF shows with it, as it does inside a path.
 TEST(FileNames, aPathThatTwoEntriesShowIsRefused)
 {
     const QByteArray literal = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"; // four U+FFFD
     const QByteArray backups = testing_support::kGbkBackupFolder;
+    const QByteArray marked = "\xEF\xBB\xBF" + backups; // U+FEFF before it
+    using Kind = files::ChosenKind;
     struct Case
     {
         const char* label;
         QList<QByteArray> folders; // made below the root
-        QByteArray shownAs;        // the folder the dialog showed (its bytes)
+        QByteArray shownAs;        // what the dialog showed (its bytes)
         QByteArray meant;          // what it names; "" when refused
+        Kind kind = Kind::File;
+        QList<QByteArray> plainFiles = {}; // made below the root
     };
     const Case cases[] = {
-        {"two GBK names alike", {"\xB5\xBC", "\xC4\xE3"}, "\xB5\xBC", ""},
-        {"a GBK name beside its look-alike", {backups, literal}, backups, ""},
-        {"the look-alike beside a GBK name", {backups, literal}, literal, ""},
-        {"a GBK name alone", {backups}, backups, backups},
-        {"the look-alike alone", {literal}, literal, literal},
-        {"below two folders alike", {backups, literal, backups + "/in"}, backups + "/in", ""},
+        {"two GBK names alike", {"\xB5\xBC", "\xC4\xE3"}, "\xB5\xBC/new.xml", ""},
+        {"a GBK name beside its look-alike", {backups, literal}, backups + "/new.xml", ""},
+        {"the look-alike beside a GBK name", {backups, literal}, literal + "/new.xml", ""},
+        {"a GBK name alone", {backups}, backups + "/new.xml", backups + "/new.xml"},
+        {"the look-alike alone", {literal}, literal + "/new.xml", literal + "/new.xml"},
+        {"below two folders alike", {backups, literal, backups + "/in"}, backups + "/in/new.xml", ""},
+        {"two GBK folders alike, chosen as a folder", {"\xB5\xBC", "\xC4\xE3"}, "\xB5\xBC", "", Kind::Folder},
+        {"a GBK folder beside a file shown alike", {backups}, backups, backups, Kind::Folder, {literal}},
+        {"the look-alike folder beside a GBK file", {literal}, literal, literal, Kind::Folder, {backups}},
+        {"a GBK folder above, beside a file shown alike", {backups}, backups + "/new.xml", backups + "/new.xml",
+         Kind::File, {literal}},
+        {"a GBK file beside a folder shown alike", {literal}, backups, backups, Kind::File, {backups}},
+        {"two GBK files alike", {}, "\xB5\xBC", "", Kind::File, {"\xB5\xBC", "\xC4\xE3"}},
+        {"a GBK name after U+FEFF", {marked}, marked + "/new.xml", marked + "/new.xml"},
+        {"a GBK name beside the same after U+FEFF", {backups, marked}, backups + "/new.xml", backups + "/new.xml"},
+        {"U+FEFF and a GBK name beside the same without", {backups, marked}, marked, marked, Kind::Folder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -145,14 +223,16 @@ TEST(FileNames, aPathThatTwoEntriesShowIsRefused)
         ASSERT_EQ(::mkdir(base.constData(), 0755), 0);
         for (const QByteArray& folder : c.folders)
             ASSERT_EQ(::mkdir((base + '/' + folder).constData(), 0755), 0);
-        const QString shown = QFile::decodeName(base + '/' + c.shownAs + "/new.xml");
-        const files::ChosenPath chosen = files::chosenPath(shown);
+        for (const QByteArray& file : c.plainFiles)
+            ASSERT_EQ(::close(::open((base + '/' + file).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644)), 0);
+        const QString shown = QFile::decodeName(base + '/' + c.shownAs);
+        const files::ChosenPath chosen = files::chosenPath(shown, c.kind);
         if (c.meant.isEmpty()) {
             EXPECT_EQ(chosen.path, QString());
             EXPECT_EQ(chosen.refusal,
                       testing_support::sameNameRefusal(QFile::decodeName(base + '/' + c.shownAs.split('/').first())));
         } else {
-            EXPECT_EQ(chosen.path, files::decodedPath(base + '/' + c.meant + "/new.xml"));
+            EXPECT_EQ(chosen.path, files::decodedPath(base + '/' + c.meant));
             EXPECT_EQ(chosen.refusal, QString());
         }
         testing_support::removePlantedFolders(root.path());
@@ -318,6 +398,89 @@ TEST_F(SafeWriteFixture, removesOnlyTheTemporariesKilledWritersLeft)
     EXPECT_FALSE(entriesOf(folder()).contains(stale));
 }
 
+using SafeWriteThroughALink = SafeWriteFixture;
+
+// A settings file kept elsewhere through a link at its name: the file the link (or a chain of
+// links) ends in is written atomically in its own folder, keeping its mode, and every link stays as
+// it was. A dangling link gets the file made where it points. A link ending in a folder, a special
+// file, nowhere (a loop) or a read-only file is refused and nothing changes. An export, writing
+// with the default, still refuses every link.
+TEST_F(SafeWriteThroughALink, writesTheFileTheLinkEndsInAndKeepsTheLink)
+{
+    const auto link = [](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const QString other = root.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    writeFileBytes(outside(QStringLiteral("kept.ini")), "old");
+    ::chmod(QFile::encodeName(outside(QStringLiteral("kept.ini"))).constData(), 0640);
+    writeFileBytes(outside(QStringLiteral("read-only.ini")), "old");
+    ::chmod(QFile::encodeName(outside(QStringLiteral("read-only.ini"))).constData(), 0444);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside(QStringLiteral("pipe"))).constData(), 0644), 0);
+    struct Case
+    {
+        const char* label;
+        std::function<void()> plant; // puts the link "set.ini" into the chosen folder
+        QString written;             // the file that gets the content; "" when refused
+        QString reason = {};
+    };
+    const QString name = QStringLiteral("set.ini");
+    const QString at = inFolder(name);
+    const Case cases[] = {
+        {"an absolute link", [&] { link(outside(QStringLiteral("kept.ini")), at); }, outside(QStringLiteral("kept.ini"))},
+        {"a relative link", [&] { link(QStringLiteral("../outside/kept.ini"), at); }, outside(QStringLiteral("kept.ini"))},
+        {"a chain of links",
+         [&] {
+             link(QStringLiteral("../outside/kept.ini"), other + QStringLiteral("/second"));
+             link(QStringLiteral("../other/second"), at);
+         },
+         outside(QStringLiteral("kept.ini"))},
+        {"a dangling link", [&] { link(outside(QStringLiteral("made.ini")), at); }, outside(QStringLiteral("made.ini"))},
+        {"a link to a folder", [&] { link(root.filePath(QStringLiteral("outside")), at); }, QString(),
+         QStringLiteral("链接指向的是一个文件夹")},
+        {"a link to a folder ending in \"/\"", [&] { link(outside(QString()), at); }, QString(),
+         QStringLiteral("链接指向的是一个文件夹")},
+        {"a link ending in a folder's name", [&] { link(QStringLiteral("../outside/.."), at); }, QString(),
+         QStringLiteral("链接指向的是一个文件夹")},
+        {"a link to a pipe", [&] { link(outside(QStringLiteral("pipe")), at); }, QString(),
+         QStringLiteral("链接指向的是一个特殊文件")},
+        {"a loop of links",
+         [&] {
+             link(at, other + QStringLiteral("/loop"));
+             link(other + QStringLiteral("/loop"), at);
+         },
+         QString(), QStringLiteral("链接过多或形成循环")},
+        {"a link to a read-only file", [&] { link(outside(QStringLiteral("read-only.ini")), at); }, QString(),
+         QStringLiteral("文件是只读的")},
+        {"a dangling link into a missing folder", [&] { link(root.filePath(QStringLiteral("gone/set.ini")), at); },
+         QString(), QStringLiteral("无法打开文件夹：") + QString::fromLocal8Bit(std::strerror(ENOENT))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.plant();
+        const QStringList before = entriesOf(folder()) + entriesOf(root.filePath(QStringLiteral("outside")))
+            + entriesOf(other);
+        const QString pointsTo = QFileInfo(at).symLinkTarget();
+        EXPECT_EQ(files::writeFile(folder(), name, "new content"), QStringLiteral("该名称已是一个链接"));
+        EXPECT_EQ(files::writeFile(folder(), name, "new content", files::LinkAtName::WriteTarget), c.reason);
+        EXPECT_EQ(QFileInfo(at).symLinkTarget(), pointsTo);
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(readFileBytes(c.written), "new content");
+            EXPECT_EQ(readFileBytes(at), "new content");
+        }
+        QStringList after = entriesOf(folder()) + entriesOf(root.filePath(QStringLiteral("outside"))) + entriesOf(other);
+        if (c.written == outside(QStringLiteral("made.ini")))
+            after.removeOne(QStringLiteral("made.ini"));
+        EXPECT_EQ(after, before);
+        for (const QString& planted : {at, other + QStringLiteral("/second"), other + QStringLiteral("/loop"),
+                                       outside(QStringLiteral("made.ini"))})
+            QFile::remove(planted);
+        writeFileBytes(outside(QStringLiteral("kept.ini")), "old");
+    }
+    EXPECT_EQ(modeOf(outside(QStringLiteral("kept.ini"))), mode_t(0640));
+    EXPECT_EQ(readFileBytes(outside(QStringLiteral("read-only.ini"))), "old");
+}
+
 using SafeWriteReplaces = SafeWriteFixture;
 
 TEST_F(SafeWriteReplaces, anOldFileOnlyWithACompleteNewOne)
@@ -374,6 +537,47 @@ TEST_F(SafeWriteReplaces, throughAProducerThatOpensThePathByName)
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
     EXPECT_EQ(readFileBytes(inFolder(kName)), "written by name");
     EXPECT_EQ(entriesOf(folder()), QStringList{kName});
+}
+
+// A writer whose temporaries cannot be locked (strace makes every flock fail): where another
+// process holds each lock it gives up after a bounded number of names, where the system refuses
+// locks it gives up at once; either way it says why and leaves nothing in the folder.
+TEST(SafeWriteTemporaries, thatCannotBeLockedAreRemovedAndTheWriterGivesUpWithItsReason)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    QProcessEnvironment tracedEnvironment = QProcessEnvironment::systemEnvironment();
+    tracedEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),
+                             tracedEnvironment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    const struct
+    {
+        const char* error;
+        QString reason;
+        int triesPerWrite; // names tried by each of the child's two writes
+    } cases[] = {
+        {"EAGAIN", QStringLiteral("无法创建临时文件：试过100个名称，都已被占用"), 100},
+        {"ENOLCK", QStringLiteral("无法锁定临时文件：") + QString::fromLocal8Bit(std::strerror(ENOLCK)), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("chosen"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFileBytes(root.filePath(QStringLiteral("source")), "content");
+        const QString trace = root.filePath(QStringLiteral("trace"));
+        QProcess child;
+        child.setProcessEnvironment(tracedEnvironment);
+        child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                             QStringLiteral("-e"), QStringLiteral("trace=flock"), QStringLiteral("-e"),
+                             QStringLiteral("inject=flock:error=%1").arg(QLatin1String(c.error)),
+                             QStringLiteral(QM_SAFE_WRITE_CHILD), folder, kName, root.filePath(QStringLiteral("source"))});
+        ASSERT_TRUE(child.waitForFinished(-1));
+        EXPECT_EQ(child.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardError()).trimmed(), c.reason);
+        EXPECT_EQ(entriesOf(folder), QStringList());
+        EXPECT_EQ(readFileBytes(trace).count("flock("), 2 * c.triesPerWrite);
+    }
 }
 
 // A writer killed by SIGKILL at each rename, fsync and unlink it makes, one after the other, until a

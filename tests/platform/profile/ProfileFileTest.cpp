@@ -325,6 +325,45 @@ TEST(ProfileFile, AFileInAFolderNamedInGbkIsReadAndWrittenThere)
     std::filesystem::remove_all(lookAlike.toStdString());
 }
 
+// A settings file kept elsewhere through a link at its name: a save writes the file the link
+// points to and keeps the link, for a dangling link too (the file is made where it points). A link
+// that ends in a folder or in a loop cannot be read, and is never written.
+TEST(ProfileFile, ASaveThroughALinkWritesTheFileItPointsToAndKeepsTheLink)
+{
+    ProfileFixture fixture;
+    ASSERT_TRUE(QDir().mkpath(fixture.path("elsewhere")));
+    fixture.write("; kept elsewhere\r\n[s]\r\nk=old\r\n", "elsewhere/kept.ini");
+    const struct
+    {
+        const char* link;
+        const char* target;
+        QByteArray written; // what the target holds after the save; "" when it is never written
+    } cases[] = {
+        {"linked.ini", "elsewhere/kept.ini", "; kept elsewhere\r\n[s]\r\nk=new\r\n"},
+        {"dangling.ini", "elsewhere/made.ini", "[s]\r\nk=new\r\n"},
+        {"folder.ini", "elsewhere", ""},
+        {"loop.ini", "loop.ini", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        ASSERT_TRUE(QFile::link(fixture.path(c.target), fixture.path(c.link)));
+        profile::ProfileFile file(fixture.path(c.link));
+        ASSERT_TRUE(file.setValue(u"s", u"k", u"new"));
+        EXPECT_EQ(file.save(), !c.written.isEmpty()) << file.errorString().toStdString();
+        EXPECT_EQ(QFileInfo(fixture.path(c.link)).symLinkTarget(), fixture.path(c.target));
+        if (c.written.isEmpty()) {
+            EXPECT_FALSE(file.isReadable());
+            EXPECT_FALSE(file.errorString().isEmpty());
+        } else {
+            EXPECT_EQ(fixture.read(c.target), c.written);
+            EXPECT_TRUE(profile::writeProfileString(u"s", u"k2", u"v2", fixture.path(c.link)));
+            EXPECT_EQ(profile::ProfileFile(fixture.path(c.target)).value(u"s", u"k2", QString()), u"v2");
+        }
+    }
+    EXPECT_EQ(QDir(fixture.path("elsewhere")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("kept.ini"), QStringLiteral("made.ini")}));
+}
+
 TEST(ProfileFile, WriteIntoMissingFolderFailsWithTheReason)
 {
     const QString path = QDir::temp().filePath("no-such-folder-xyz/set.ini");

@@ -252,6 +252,24 @@ TEST_F(TaxpayerWindow, AFailedWriteSaysWhyAndKeepsTheWindowOpenWithWhatWasTyped)
     EXPECT_TRUE(QFileInfo(blocked + QStringLiteral("/set.ini")).isDir());
 }
 
+// "set.ini" kept elsewhere through a link: the values go into the file it points to, which keeps
+// its other lines, and the link stays.
+TEST_F(TaxpayerWindow, SavesIntoASettingsFileKeptElsewhereThroughALink)
+{
+    const QString kept = folder.filePath(QStringLiteral("shared/set.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("shared"))));
+    testing_support::writeFileBytes(kept, "[USER]\r\nUSERNAME=ZS\r\n");
+    ASSERT_TRUE(QFile::link(kept, quillmark::IniFilePath()));
+    frmCompanyInfo window;
+    fill(window, QStringLiteral("某某商贸有限公司"), QStringLiteral("440100123456789"), QStringLiteral("王五"));
+    pressOK(window);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(QFileInfo(quillmark::IniFilePath()).symLinkTarget(), kept);
+    EXPECT_EQ(testing_support::readFileBytes(kept),
+              gbk::encode(QStringLiteral("[USER]\r\nUSERNAME=ZS\r\n[COMPAYINFO]\r\nQYNAME=某某商贸有限公司\r\n"
+                                         "SH=440100123456789\r\nMDNAME=王五\r\n")));
+}
+
 TEST_F(TaxpayerWindow, SavesValuesWithTheirBlanks)
 {
     frmCompanyInfo window;

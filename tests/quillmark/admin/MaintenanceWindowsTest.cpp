@@ -411,6 +411,71 @@ TEST_F(Maintenance, BackupAndRestoreUseTheGbkFolderChosenThroughTheBrowseButtons
     EXPECT_EQ(testing_support::treeOf(in), QList<QByteArray>{"a/"});
 }
 
+// A folder "\uFEFF备份" chosen beside "备份" gets the backup, and the restore reads it from there; the
+// same for a program folder whose name holds U+FEFF, where both make their temporary copies. Each
+// path is first checked to come back from its bytes, so that a regression fails here rather than
+// in a search for a copy under a name that is not there.
+TEST_F(Maintenance, BackupAndRestoreUseAFolderWhoseNameHoldsAByteOrderMark)
+{
+    const QByteArray in = QFile::encodeName(elsewhere.path()) + "/in";
+    const QByteArray plain = QByteArray("备份");
+    const QByteArray marked = "\xEF\xBB\xBF" + plain;
+    for (const QByteArray& name : {QByteArray(), plain, marked})
+        ASSERT_EQ(::mkdir((in + (name.isEmpty() ? "" : "/" + name)).constData(), 0755), 0);
+    const QByteArray folder = in + '/' + marked;
+    const QByteArray backup = folder + "/InvoiceBackup20260305.BF";
+    ASSERT_EQ(files::decodedPath(backup), elsewhere.path() + QStringLiteral("/in/\uFEFF备份/InvoiceBackup20260305.BF"));
+
+    const QList<QByteArray> backedUp{plain + '/', marked + '/', marked + "/InvoiceBackup20260305.BF"};
+    auto* backupWindow = open<quillmark::frmDataBaseBackup>();
+    box(backupWindow, "TxtDir")->setText(files::decodedPath(folder)); // typed
+    click(backupWindow, "CmdBackup");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据备份成功"));
+    EXPECT_EQ(testing_support::treeOf(in), backedUp);
+
+    testing_support::ScriptedDialogs dialogs;
+    dialogs.directories.push_back(QFile::decodeName(folder)); // as a dialog gives it: U+FEFF kept
+    click(backupWindow, "CmdBrowser");
+    EXPECT_EQ(box(backupWindow, "TxtDir")->text(), files::decodedPath(folder));
+    markLive();
+    click(backupWindow, "CmdBackup");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据备份成功"));
+    EXPECT_EQ(box(backupWindow, "TxtDir")->text(), files::decodedPath(backup));
+    EXPECT_EQ(testing_support::treeOf(in), backedUp);
+    database::Connection copy;
+    copy.open(files::decodedPath(backup), quillmark::DbPassword.toUtf8());
+    database::Recordset rows;
+    rows.open(copy, QStringLiteral("SELECT FPDM FROM FPDM"));
+    ASSERT_FALSE(rows.eof());
+    EXPECT_EQ(rows.text(QStringLiteral("FPDM")), QStringLiteral("live"));
+    rows.close();
+    copy.close();
+
+    // The program is copied into a folder whose name holds U+FEFF; the restore makes its copy there.
+    const QByteArray program = in + "/\xEF\xBB\xBF程序";
+    ASSERT_EQ(::mkdir(program.constData(), 0755), 0);
+    ASSERT_EQ(files::decodedPath(program), elsewhere.path() + QStringLiteral("/in/\uFEFF程序"));
+    quillmark::SharedConnection->close();
+    const QStringList installed = programFiles();
+    for (const QString& name : installed)
+        ASSERT_TRUE(QFile::copy(QDir(folderPath()).filePath(name), files::decodedPath(program + '/' + name.toUtf8())));
+    quillmark::setProgramFolder(files::decodedPath(program));
+    quillmark::AppPath = quillmark::programFolder();
+    quillmark::OpenDbConnection(databasePath());
+    quillmark::SharedConnection->execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('after')"));
+    dialogs.openFiles.push_back(QFile::decodeName(backup));
+    auto* restoreWindow = open<quillmark::frmDataRenew>();
+    click(restoreWindow, "CmdBrowser");
+    EXPECT_EQ(box(restoreWindow, "TxtDir")->text(), files::decodedPath(backup));
+    click(restoreWindow, "CmdRenew");
+    EXPECT_EQ(messages.lastText(), QStringLiteral("数据恢复成功"));
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("live")});
+    QList<QByteArray> expected;
+    for (const QString& name : installed)
+        expected << name.toUtf8();
+    EXPECT_EQ(testing_support::treeOf(program), expected);
+}
+
 // Where two entries show the name the dialog gave, neither window takes either: each says so, its
 // folder box stays empty, and no backup is written or restored.
 TEST_F(Maintenance, AFolderThatTwoEntriesShowIsRefusedByBackupAndRestore)

@@ -468,6 +468,37 @@ TEST_F(TaxExportWindow, BothFilingsLandInExactlyTheChosenFolder)
     }
 }
 
+// A folder "\uFEFF备份" chosen beside "备份" gets both filings: the U+FEFF the dialog gave is kept.
+TEST_F(TaxExportWindow, BothFilingsLandInTheFolderWhoseNameStartsWithAByteOrderMark)
+{
+    addFilingSample();
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QByteArray in = QFile::encodeName(base.path());
+    const QByteArray plain = QByteArray("备份");
+    const QByteArray marked = "\xEF\xBB\xBF" + plain;
+    for (const QByteArray& name : {plain, marked})
+        ASSERT_EQ(::mkdir((in + '/' + name).constData(), 0755), 0);
+    const QString chosen = QFile::decodeName(in + '/' + marked); // as a dialog gives it
+    ASSERT_EQ(chosen, base.path() + QStringLiteral("/\uFEFF备份"));
+    const QByteArray xmlName = "FPMXXX_440100123456789_2026120120261216.xml";
+    const QByteArray sheetName = "FPMXXX_440100123456789_2026120120261216.XLS";
+    frmQuery* w = open(TaxExportKind::Detail);
+    messages.answerNext(MessageAnswer::No);
+    dialogs.directories.push_back(chosen);
+    button(w, "Command1")->click();
+    dialogs.directories.push_back(chosen);
+    button(w, "CmdSaveToExcel")->click();
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("XML申报文件生成成功！\r\n文件存放路径为：") + chosen + u'/',
+                                             QStringLiteral("导出成功。现在是否查看？")}));
+    EXPECT_EQ(testing_support::treeOf(in),
+              (QList<QByteArray>{plain + '/', marked + '/', marked + '/' + sheetName, marked + '/' + xmlName}));
+    int groups = 0;
+    parsed(chosen + u'/' + QString::fromLatin1(xmlName), &groups);
+    EXPECT_EQ(groups, 5);
+    EXPECT_EQ(XlsxSheet(chosen + u'/' + QString::fromLatin1(sheetName)).text("A2"), kTaxpayerId);
+}
+
 TEST_F(TaxExportWindow, TheSheetRefuses65535Invoices)
 {
     addManyInvoices(65535);

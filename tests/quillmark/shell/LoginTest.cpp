@@ -1,5 +1,6 @@
 #include "quillmark/shell/Login.h"
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/ShellFixture.h"
 
 #include "platform/codepage/Gbk.h"
@@ -13,10 +14,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -69,6 +72,23 @@ TEST_F(LoginWindow, SuccessfulLoginRemembersUserAndHandsOverToTheMainWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(login.isNull());
     EXPECT_TRUE(programEnds.empty());
+}
+
+// "set.ini" kept elsewhere through a link: the login remembers the operator in the file it points
+// to and the link stays.
+TEST_F(LoginWindow, RemembersTheUserInASettingsFileKeptElsewhereThroughALink)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString kept = elsewhere.filePath(QStringLiteral("set.ini"));
+    QFile::remove(quillmark::IniFilePath());
+    ASSERT_TRUE(QFile::link(kept, quillmark::IniFilePath()));
+    addLegacyUser(QStringLiteral("张三"), QStringLiteral("abc"));
+    attempt(openLogin(), QStringLiteral("张三"), QStringLiteral("abc"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(QFileInfo(quillmark::IniFilePath()).symLinkTarget(), kept);
+    EXPECT_EQ(testing_support::readFileBytes(kept), gbk::encode(QStringLiteral("[USER]\r\nUSERNAME=张三\r\n")));
+    EXPECT_EQ(quillmark::ReadIni(QStringLiteral("USER"), QStringLiteral("USERNAME"), QString()), QStringLiteral("张三"));
 }
 
 TEST_F(LoginWindow, ShippedAdministratorLogsInWithTheEmptyPassword)
