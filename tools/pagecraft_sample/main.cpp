@@ -3,6 +3,7 @@
 // PrintIt on an image, as pagecraft-page1-cut1.png and pagecraft-page1-cut2.png.
 #include "pagecraft/PainterTarget.h"
 #include "pagecraft/Report.h"
+#include "platform/files/FileNames.h"
 #include "platform/files/RuntimeFolder.h"
 #include "platform/widgets/FlexGrid.h"
 
@@ -100,7 +101,7 @@ int main(int argc, char** argv)
     files::ProvideRuntimeFolder(); // the program's runtime folder, before Qt looks for one
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); // dates in page texts as in China
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    const QDir out(argc > 1 ? files::decodedPath(argv[1]) : QDir::currentPath());
     FlexGrid grid;
     fillGrid(grid);
     pagecraft::Report report;
