@@ -114,6 +114,31 @@ protected:
     void markLive() { execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('live')")); }
     QStringList codes() const { return column(QStringLiteral("SELECT FPDM FROM FPDM")); }
 
+    // A backup of the live data into folder, which the browse button's dialog gives as shown; the
+    // box then names the day's backup in it.
+    void backUpThroughBrowse(testing_support::ScriptedDialogs& dialogs, quillmark::frmDataBaseBackup* window,
+                             const QString& shown, const QByteArray& folder)
+    {
+        dialogs.directories.push_back(shown);
+        click(window, "CmdBrowser");
+        EXPECT_EQ(box(window, "TxtDir")->text(), files::decodedPath(folder));
+        markLive();
+        click(window, "CmdBackup");
+        EXPECT_EQ(messages.lastText(), QStringLiteral("数据备份成功"));
+        EXPECT_EQ(box(window, "TxtDir")->text(), files::decodedPath(folder + "/InvoiceBackup20260305.BF"));
+    }
+    // Restores backup, which the browse button's dialog gives as QFile shows it: the live data again.
+    void restoreThroughBrowse(testing_support::ScriptedDialogs& dialogs, const QByteArray& backup)
+    {
+        dialogs.openFiles.push_back(QFile::decodeName(backup));
+        auto* window = open<quillmark::frmDataRenew>();
+        click(window, "CmdBrowser");
+        EXPECT_EQ(box(window, "TxtDir")->text(), files::decodedPath(backup));
+        click(window, "CmdRenew");
+        EXPECT_EQ(messages.lastText(), QStringLiteral("数据恢复成功"));
+        EXPECT_EQ(codes(), QStringList{QStringLiteral("live")});
+    }
+
     QTemporaryDir elsewhere;
 };
 
@@ -384,23 +409,11 @@ TEST_F(Maintenance, BackupAndRestoreUseTheGbkFolderChosenThroughTheBrowseButtons
     writeRawBytes(folder + "/.copy-Ab3xYz", "a copy of the data");
     testing_support::ScriptedDialogs dialogs;
     auto* backupWindow = open<quillmark::frmDataBaseBackup>();
-    dialogs.directories.push_back(shown);
-    click(backupWindow, "CmdBrowser");
-    EXPECT_EQ(box(backupWindow, "TxtDir")->text(), files::decodedPath(folder));
-    markLive();
-    click(backupWindow, "CmdBackup");
-    EXPECT_EQ(messages.lastText(), QStringLiteral("数据备份成功"));
-    EXPECT_EQ(box(backupWindow, "TxtDir")->text(), files::decodedPath(backup));
+    backUpThroughBrowse(dialogs, backupWindow, shown, folder);
     EXPECT_EQ(testing_support::treeOf(in), (QList<QByteArray>{"a/", kGbkBackupFolder + '/', backup.mid(in.size() + 1)}));
 
     execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('after')"));
-    dialogs.openFiles.push_back(QFile::decodeName(backup));
-    auto* restoreWindow = open<quillmark::frmDataRenew>();
-    click(restoreWindow, "CmdBrowser");
-    EXPECT_EQ(box(restoreWindow, "TxtDir")->text(), files::decodedPath(backup));
-    click(restoreWindow, "CmdRenew");
-    EXPECT_EQ(messages.lastText(), QStringLiteral("数据恢复成功"));
-    EXPECT_EQ(codes(), QStringList{QStringLiteral("live")});
+    restoreThroughBrowse(dialogs, backup);
 
     dialogs.directories.push_back(shown);
     click(backupWindow, "CmdBrowser");
@@ -434,13 +447,7 @@ TEST_F(Maintenance, BackupAndRestoreUseAFolderWhoseNameHoldsAByteOrderMark)
     EXPECT_EQ(testing_support::treeOf(in), backedUp);
 
     testing_support::ScriptedDialogs dialogs;
-    dialogs.directories.push_back(QFile::decodeName(folder)); // as a dialog gives it: U+FEFF kept
-    click(backupWindow, "CmdBrowser");
-    EXPECT_EQ(box(backupWindow, "TxtDir")->text(), files::decodedPath(folder));
-    markLive();
-    click(backupWindow, "CmdBackup");
-    EXPECT_EQ(messages.lastText(), QStringLiteral("数据备份成功"));
-    EXPECT_EQ(box(backupWindow, "TxtDir")->text(), files::decodedPath(backup));
+    backUpThroughBrowse(dialogs, backupWindow, QFile::decodeName(folder), folder); // as a dialog gives it: U+FEFF kept
     EXPECT_EQ(testing_support::treeOf(in), backedUp);
     database::Connection copy;
     copy.open(files::decodedPath(backup), quillmark::DbPassword.toUtf8());
@@ -463,13 +470,7 @@ TEST_F(Maintenance, BackupAndRestoreUseAFolderWhoseNameHoldsAByteOrderMark)
     quillmark::AppPath = quillmark::programFolder();
     quillmark::OpenDbConnection(databasePath());
     quillmark::SharedConnection->execute(QStringLiteral("INSERT INTO FPDM (FPDM) VALUES ('after')"));
-    dialogs.openFiles.push_back(QFile::decodeName(backup));
-    auto* restoreWindow = open<quillmark::frmDataRenew>();
-    click(restoreWindow, "CmdBrowser");
-    EXPECT_EQ(box(restoreWindow, "TxtDir")->text(), files::decodedPath(backup));
-    click(restoreWindow, "CmdRenew");
-    EXPECT_EQ(messages.lastText(), QStringLiteral("数据恢复成功"));
-    EXPECT_EQ(codes(), QStringList{QStringLiteral("live")});
+    restoreThroughBrowse(dialogs, backup);
     QList<QByteArray> expected;
     for (const QString& name : installed)
         expected << name.toUtf8();
