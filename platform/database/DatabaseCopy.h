@@ -42,8 +42,8 @@ public:
     FileLock() = default;
     // Opens path and takes its lock; throws CopyError when the file cannot be opened, is no regular
     // file (EINVAL, ELOOP for a link; the text says what it is) or another process holds the lock
-    // (EWOULDBLOCK). Only regular files are opened,
-    // without following a link and without waiting, so a FIFO of that name never blocks.
+    // (EWOULDBLOCK). Only regular files are opened, without following a link and without waiting,
+    // so a FIFO of that name never blocks.
     explicit FileLock(const QString& path);
     ~FileLock();
     FileLock(FileLock&& other) noexcept;
